@@ -1,5 +1,7 @@
 #include "platform/code_page.h"
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -50,6 +52,9 @@ std::string Convert(const char* to, const char* from, std::string_view text) {
   return out;
 }
 
+// ICU's UTF-16 calls count in int32_t.
+constexpr std::size_t kMaxUCharText = std::numeric_limits<std::int32_t>::max();
+
 }  // namespace
 
 std::string OemToAnsi(std::string_view oem) { return Convert("windows-1252", "ibm-850", oem); }
@@ -57,5 +62,47 @@ std::string OemToAnsi(std::string_view oem) { return Convert("windows-1252", "ib
 std::string AnsiToUtf8(std::string_view ansi) { return Convert("UTF-8", "windows-1252", ansi); }
 
 std::string Utf8ToAnsi(std::string_view utf8) { return Convert("windows-1252", "UTF-8", utf8); }
+
+std::u16string AnsiToUtf16(std::string_view ansi) {
+  if (ansi.empty()) {
+    return {};
+  }
+  if (ansi.size() > kMaxUCharText) {
+    throw EPlatformError("Text too long to convert");
+  }
+  TConverterPtr converter = OpenConverter("windows-1252");
+  // A single-byte code page gives at most one UTF-16 unit per byte.
+  std::u16string out(ansi.size(), u'\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length =
+      ucnv_toUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()), ansi.data(),
+                    static_cast<int32_t>(ansi.size()), &status);
+  if (U_FAILURE(status) || length < 0) {
+    throw EPlatformError("Text conversion failed");
+  }
+  out.resize(static_cast<std::size_t>(length));
+  return out;
+}
+
+std::string Utf16ToAnsi(std::u16string_view utf16) {
+  if (utf16.empty()) {
+    return {};
+  }
+  if (utf16.size() > kMaxUCharText) {
+    throw EPlatformError("Text too long to convert");
+  }
+  TConverterPtr converter = OpenConverter("windows-1252");
+  // One byte per unit at most: a surrogate pair becomes a single '?'.
+  std::string out(utf16.size(), '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length =
+      ucnv_fromUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()), utf16.data(),
+                      static_cast<int32_t>(utf16.size()), &status);
+  if (U_FAILURE(status) || length < 0) {
+    throw EPlatformError("Text conversion failed");
+  }
+  out.resize(static_cast<std::size_t>(length));
+  return out;
+}
 
 }  // namespace platform

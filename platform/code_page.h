@@ -17,4 +17,12 @@ std::string AnsiToUtf8(std::string_view ansi);
 // UTF-8 to Windows-1252 bytes; characters 1252 lacks, and malformed sequences, become '?'.
 std::string Utf8ToAnsi(std::string_view utf8);
 
+// Windows-1252 bytes to UTF-16 code units, the wide text that Windows' own formats store.
+// Every byte maps, as in AnsiToUtf8.
+std::u16string AnsiToUtf16(std::string_view ansi);
+
+// UTF-16 code units to Windows-1252 bytes; characters 1252 lacks, and unpaired surrogates,
+// become '?'.
+std::string Utf16ToAnsi(std::u16string_view utf16);
+
 }  // namespace platform

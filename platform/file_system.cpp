@@ -7,9 +7,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 
+#include "platform/code_page.h"
+#include "platform/error.h"
 #include "platform/host_path.h"
 
 namespace platform {
@@ -107,6 +110,31 @@ bool FileSetDosDateTime(const std::string& path, std::uint16_t dos_date, std::ui
   times[1].tv_sec = when;
   times[1].tv_nsec = 0;
   return ::utimensat(AT_FDCWD, HostPath(path).c_str(), times, 0) == 0;
+}
+
+std::string SpecialFolder(TSpecialFolder folder) {
+  const std::string path = SpecialFolderPath(folder);
+  ForceDirectories(path);
+  return path;
+}
+
+std::string CurrentDirectory() {
+  std::string host(256, '\0');
+  while (::getcwd(host.data(), host.size()) == nullptr) {
+    if (errno != ERANGE) {
+      throw EPlatformError(std::string("Cannot read the current folder: ") + std::strerror(errno));
+    }
+    host.resize(host.size() * 2);
+  }
+  host.resize(std::strlen(host.c_str()));
+  const std::string ansi = Utf8ToAnsi(host);
+  // Utf8ToAnsi marks what it cannot convert with '?'; a path so changed would name another
+  // file, so the folder is refused instead.
+  if (AnsiToUtf8(ansi) != host) {
+    throw EPlatformError("The current folder \"" + host +
+                         "\" has a name that Windows-1252 cannot hold");
+  }
+  return ansi;
 }
 
 std::uint64_t AvailablePhysicalMemory() {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/windows_path.h"
+
 namespace platform {
 
 // Windows attribute bits that have a host meaning; the others are kept by callers as data.
@@ -32,6 +34,16 @@ bool FileSetAttr(const std::string& path, std::uint32_t attributes);
 // Sets the last-write time from an MS-DOS date and time taken as local time; false when the
 // file is missing or the date-time is not valid.
 bool FileSetDosDateTime(const std::string& path, std::uint16_t dos_date, std::uint16_t dos_time);
+
+// The Windows-form path of a special folder (SpecialFolderPath), after creating it on the host
+// with every missing parent. The path is returned even when the folder could not be made: a
+// file saved there then fails with the system's reason.
+std::string SpecialFolder(TSpecialFolder folder);
+
+// The process's current folder as an engine path: the host path in Windows-1252, without a
+// trailing separator except for the root "/" itself. Raises EPlatformError when the folder
+// cannot be read (removed meanwhile) or its name holds a character Windows-1252 lacks.
+std::string CurrentDirectory();
 
 // The physical memory available to new allocations, in bytes.
 std::uint64_t AvailablePhysicalMemory();

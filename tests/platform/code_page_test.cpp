@@ -20,3 +20,15 @@ TEST(CodePage, AnsiRoundTripsThroughUtf8) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CodePage, AnsiRoundTripsThroughUtf16) {
+  EXPECT_EQ(platform::AnsiToUtf16("\x80 \xE9 \x9C"), u"\u20AC \u00E9 \u0153");  // euro, e, oe
+  EXPECT_EQ(platform::Utf16ToAnsi(u"\u20AC \u00E9 \u0153"), "\x80 \xE9 \x9C");
+  EXPECT_EQ(platform::Utf16ToAnsi(u"\u4E2D"), "?");                  // CJK: not in 1252
+  EXPECT_EQ(platform::Utf16ToAnsi(std::u16string(1, 0xD800)), "?");  // unpaired surrogate
+  EXPECT_EQ(platform::AnsiToUtf16(""), u"");
+}
+
+}  // namespace

@@ -10,52 +10,13 @@
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "tests/platform/temp_windows_root.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Points WINEPREFIX and HOME at a fresh temporary folder for one test, restoring both after.
-class WindowsPathTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    base_ = fs::temp_directory_path() /
-            ("qv_winpath_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(base_);
-    fs::create_directories(base_ / "prefix");
-    fs::create_directories(base_ / "home");
-    Save("WINEPREFIX", saved_prefix_, had_prefix_);
-    Save("HOME", saved_home_, had_home_);
-    ::setenv("WINEPREFIX", Prefix().c_str(), 1);
-    ::setenv("HOME", Home().c_str(), 1);
-  }
-  void TearDown() override {
-    Restore("WINEPREFIX", saved_prefix_, had_prefix_);
-    Restore("HOME", saved_home_, had_home_);
-    fs::remove_all(base_);
-  }
-  std::string Prefix() const { return (base_ / "prefix").string(); }
-  std::string Home() const { return (base_ / "home").string(); }
-
-  fs::path base_;
-
- private:
-  static void Save(const char* name, std::string& value, bool& had) {
-    const char* v = std::getenv(name);
-    had = v != nullptr;
-    value = had ? v : "";
-  }
-  static void Restore(const char* name, const std::string& value, bool had) {
-    if (had) {
-      ::setenv(name, value.c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  std::string saved_prefix_, saved_home_;
-  bool had_prefix_ = false, had_home_ = false;
-};
+using WindowsPathTest = TTempWindowsRoot;
 
 TEST_F(WindowsPathTest, MapsDrivesWithoutDosDevices) {
   struct TCase {
