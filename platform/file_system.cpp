@@ -128,11 +128,12 @@ std::string CurrentDirectory() {
   }
   host.resize(std::strlen(host.c_str()));
   const std::string ansi = Utf8ToAnsi(host);
-  // Utf8ToAnsi marks what it cannot convert with '?'; a path so changed would name another
-  // file, so the folder is refused instead.
-  if (AnsiToUtf8(ansi) != host) {
-    throw EPlatformError("The current folder \"" + host +
-                         "\" has a name that Windows-1252 cannot hold");
+  // Utf8ToAnsi marks what it cannot convert with '?', and every "\" of an engine path is a
+  // separator on the host: a path so changed would name another file, so the folder is
+  // refused instead.
+  if (AnsiToUtf8(ansi) != host || host.find('\\') != std::string::npos) {
+    throw EPlatformError("The current folder \"" + ansi +
+                         "\" has a name that an engine path cannot hold");
   }
   return ansi;
 }

@@ -42,7 +42,8 @@ std::string SpecialFolder(TSpecialFolder folder);
 
 // The process's current folder as an engine path: the host path in Windows-1252, without a
 // trailing separator except for the root "/" itself. Raises EPlatformError when the folder
-// cannot be read (removed meanwhile) or its name holds a character Windows-1252 lacks.
+// cannot be read (removed meanwhile) or its name holds a character Windows-1252 lacks or a
+// "\" (which engine paths take for a separator).
 std::string CurrentDirectory();
 
 // The physical memory available to new allocations, in bytes.

@@ -72,10 +72,14 @@ TEST_F(TFileSystemTest, CurrentDirectoryIsTheHostFolderInWindows1252) {
   fs::current_path("/");
   EXPECT_EQ(platform::CurrentDirectory(), "/");
 
-  const fs::path foreign = base_ / "\xE6\xBC\xA2";  // a CJK ideograph: not in Windows-1252
-  fs::create_directories(foreign);
-  fs::current_path(foreign);
-  EXPECT_THROW(platform::CurrentDirectory(), platform::EPlatformError);
+  // Names an engine path cannot hold: a CJK ideograph (not in Windows-1252), a backslash
+  // (a separator to the engines).
+  for (const char* name : {"\xE6\xBC\xA2", "a\\b"}) {
+    SCOPED_TRACE(name);
+    fs::create_directories(base_ / name);
+    fs::current_path(base_ / name);
+    EXPECT_THROW(platform::CurrentDirectory(), platform::EPlatformError);
+  }
 }
 
 }  // namespace
