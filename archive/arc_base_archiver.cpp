@@ -290,6 +290,10 @@ void TArcBaseArchiver::DoProcessFileFailure(const std::string& file_name,
                          action);
     return;
   }
+  action = FailureDialog(error_message);
+}
+
+TArcAction TArcBaseArchiver::FailureDialog(const std::string& error_message) {
   platform::TMessageBoxRequest box;
   box.text = error_message + ". File processing error, possibly disk is full";
   box.icon = platform::TDialogIcon::Warning;
@@ -297,14 +301,11 @@ void TArcBaseArchiver::DoProcessFileFailure(const std::string& file_name,
                  platform::TDialogButton::Ignore};
   switch (platform::Dialogs().MessageBox(box)) {
     case platform::TDialogButton::Retry:
-      action = TArcAction::fxaRetry;
-      break;
+      return TArcAction::fxaRetry;
     case platform::TDialogButton::Ignore:
-      action = TArcAction::fxaIgnore;
-      break;
+      return TArcAction::fxaIgnore;
     default:
-      action = TArcAction::fxaAbort;
-      break;
+      return TArcAction::fxaAbort;
   }
 }
 

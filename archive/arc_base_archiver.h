@@ -178,6 +178,9 @@ class TArcBaseArchiver {
   // The default password dialog: an input box "Password for "<name>"" with "Enter password: "
   // holding `password`. True with `password` replaced on OK.
   static bool PasswordDialog(const std::string& file_name, std::string& password);
+  // The default failure box: "<message>. File processing error, possibly disk is full" with
+  // Abort, Retry and Ignore; Abort or closing the box gives fxaAbort.
+  static TArcAction FailureDialog(const std::string& error_message);
 
   // --- Events -----------------------------------------------------------------------------
   TArcProgressEvent OnOverallProgress;

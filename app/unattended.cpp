@@ -1,0 +1,292 @@
+#include "app/unattended.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+
+#include "app/install.h"
+#include "app/install_enable_rule.h"
+#include "app/install_record.h"
+#include "app/numeric_edit.h"
+#include "app/publisher.h"
+#include "app/text_1252.h"
+#include "platform/code_page.h"
+#include "platform/dialogs.h"
+#include "platform/url_opener.h"
+
+namespace app {
+namespace {
+
+using platform::TDialogButton;
+
+constexpr int kExitInstalled = 0;
+constexpr int kExitStopped = 1;
+constexpr int kExitFailed = 2;
+
+constexpr char kProgram[] = "quorvex_setup: ";
+constexpr char kUsage[] =
+    "usage: quorvex_setup --unattended VALUES.json [--overwrite] [--open-browser]\n";
+
+// A value of VALUES.json: its key and where it goes. The maximum lengths are the edits' own
+// (characters); 0 for the capital and the path, which have none.
+struct TValueKey {
+  const char* key;
+  std::string TInstallValues::*member;
+  int max_length;
+};
+
+constexpr TValueKey kValueKeys[] = {
+    {"Societe", &TInstallValues::societe, 50},  {"Activite", &TInstallValues::activite, 100},
+    {"Adresse", &TInstallValues::adresse, 80},  {"Tel", &TInstallValues::tel, 30},
+    {"Fax", &TInstallValues::fax, 30},          {"Email", &TInstallValues::email, 60},
+    {"URL", &TInstallValues::url, 60},          {"Licence", &TInstallValues::licence, 50},
+    {"CBank", &TInstallValues::cbank, 60},      {"RC", &TInstallValues::rc, 20},
+    {"MF", &TInstallValues::mf, 15},            {"AI", &TInstallValues::ai, 11},
+    {"NIF", &TInstallValues::nif, 15},          {"NIS", &TInstallValues::nis, 15},
+    {"CapitalS", &TInstallValues::capital_s, 0}, {"Path", &TInstallValues::path, 0},
+};
+
+// Values that cannot be used: the run stops before anything is changed.
+class EBadValues final : public platform::EError {
+ public:
+  explicit EBadValues(const std::string& message) : EError(message) {}
+};
+
+std::string Utf8(const std::string& ansi) {
+  return platform::AnsiToUtf8(ansi);
+}
+
+// Reads VALUES.json into the page's values, applying what the page's edits apply: the
+// maximum lengths, the code page, and the capital's display format.
+TInstallValues ReadValues(const std::string& file_name) {
+  std::ifstream in(file_name, std::ios::binary);
+  if (!in) {
+    throw EBadValues("cannot read \"" + file_name + "\"");
+  }
+  nlohmann::json document;
+  try {
+    document = nlohmann::json::parse(std::istreambuf_iterator<char>(in),
+                                      std::istreambuf_iterator<char>());
+  } catch (const nlohmann::json::exception& error) {
+    throw EBadValues(file_name + ": not valid JSON (" + error.what() + ")");
+  }
+  if (!document.is_object()) {
+    throw EBadValues(file_name + ": the values must be one JSON object of strings");
+  }
+  TInstallValues values;
+  for (const auto& [key, value] : document.items()) {
+    const auto known = std::find_if(std::begin(kValueKeys), std::end(kValueKeys),
+                                    [&key](const TValueKey& k) { return key == k.key; });
+    if (known == std::end(kValueKeys)) {
+      throw EBadValues(file_name + ": unknown key \"" + key + "\"");
+    }
+    if (!value.is_string()) {
+      throw EBadValues(key + ": the value must be a string");
+    }
+    const QString text = QString::fromStdString(value.get<std::string>());
+    for (const QChar c : text) {
+      if (c.unicode() < 0x20 || !IsWindows1252(c)) {
+        throw EBadValues(key + ": a character of \"" + value.get<std::string>() +
+                         "\" cannot be stored (Windows-1252 text without control characters)");
+      }
+    }
+    if (known->max_length > 0 && text.size() > known->max_length) {
+      throw EBadValues(key + ": at most " + std::to_string(known->max_length) + " characters");
+    }
+    values.*(known->member) = ToWindows1252(text);
+  }
+  if (!values.capital_s.empty()) {
+    const std::optional<double> capital = ParseTypedNumber(FromWindows1252(values.capital_s));
+    if (!capital.has_value()) {
+      throw EBadValues("CapitalS: \"" + Utf8(values.capital_s) + "\" is not a number");
+    }
+    values.capital_s = ToWindows1252(FormatWholeGrouped(*capital, DisplayGroupSeparator()));
+  }
+
+  const TMandatoryTexts mandatory{
+      FromWindows1252(values.societe), FromWindows1252(values.activite),
+      FromWindows1252(values.licence), FromWindows1252(values.path),
+      FromWindows1252(values.tel),     FromWindows1252(values.adresse)};
+  if (!InstallEnabled(mandatory)) {
+    std::string missing;
+    for (const auto& [key, text] : {std::pair{"Societe", &mandatory.societe},
+                                    {"Activite", &mandatory.activite},
+                                    {"Licence", &mandatory.licence},
+                                    {"Path", &mandatory.path},
+                                    {"Tel", &mandatory.tel},
+                                    {"Adresse", &mandatory.adresse}}) {
+      if (text->isEmpty()) {
+        missing += missing.empty() ? key : std::string(", ") + key;
+      }
+    }
+    if (!missing.empty()) {
+      throw EBadValues("missing values: " + missing);
+    }
+    throw EBadValues("Tel: at least " + std::to_string(kMinTelLength) + " characters");
+  }
+  return values;
+}
+
+// Answers every box as a script wants it, saying on standard error what was asked and what
+// it answered.
+class TScriptDialogs final : public platform::IDialogs {
+ public:
+  TScriptDialogs(bool overwrite, std::ostream& err) : overwrite_(overwrite), err_(err) {}
+
+  TDialogButton MessageBox(const platform::TMessageBoxRequest& request) override {
+    const auto has = [&request](TDialogButton button) {
+      return std::find(request.buttons.begin(), request.buttons.end(), button) !=
+             request.buttons.end();
+    };
+    if (request.text == platform::Utf8ToAnsi(kConfirmText)) {
+      return TDialogButton::Ok;  // implied by running unattended
+    }
+    if (request.text == platform::Utf8ToAnsi(kEarlierInstallText)) {
+      if (overwrite_) {
+        Say("an earlier installation is replaced (--overwrite)");
+        return TDialogButton::Ok;
+      }
+      stop_text_ = Utf8(request.text) + " [--overwrite replaces it]";
+      return TDialogButton::Cancel;
+    }
+    if (has(TDialogButton::YesToAll)) {
+      Say(Utf8(request.text) + ": yes to all");
+      return TDialogButton::YesToAll;
+    }
+    if (has(TDialogButton::Abort)) {
+      Say(Utf8(request.text) + ": abort");
+      return TDialogButton::Abort;
+    }
+    // The procedure's error boxes: their text is the reason of the stop.
+    stop_text_ = Utf8(request.text);
+    return request.buttons.empty() ? TDialogButton::None : request.buttons.front();
+  }
+
+  bool InputQuery(const std::string& caption, const std::string& prompt,
+                  std::string&) override {
+    Say(Utf8(caption) + " - " + Utf8(prompt) + "no password is given unattended");
+    return false;
+  }
+
+  bool Login(const std::string& database_name, std::string&) override {
+    Say("the database " + Utf8(database_name) + " asks for a password; none is given");
+    return false;
+  }
+
+  // The text of the box that stopped the run, in UTF-8; empty when none did.
+  const std::string& StopText() const { return stop_text_; }
+
+ private:
+  void Say(const std::string& line) { err_ << kProgram << line << '\n'; }
+
+  bool overwrite_;
+  std::ostream& err_;
+  std::string stop_text_;
+};
+
+// The progress as a bar redrawn in place on a terminal, as plain lines otherwise.
+class TScriptObserver final : public IInstallObserver {
+ public:
+  TScriptObserver(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
+  ~TScriptObserver() override { EndLine(); }
+
+  void Progress(int percent) override {
+    if (!terminal_) {
+      err_ << kProgram << "progress " << percent << "%\n";
+      return;
+    }
+    constexpr int kWidth = 40;
+    const int filled = percent * kWidth / 100;
+    err_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+         << std::string(static_cast<std::size_t>(kWidth - filled), ' ') << "] " << percent << '%'
+         << std::flush;
+    bar_open_ = true;
+  }
+
+  void Committed() override { committed_ = true; }
+
+  bool IsCommitted() const { return committed_; }
+
+  // Ends a bar drawn in place, so that what follows starts on a line of its own.
+  void EndLine() {
+    if (bar_open_) {
+      err_ << '\n';
+      bar_open_ = false;
+    }
+  }
+
+ private:
+  std::ostream& err_;
+  bool terminal_;
+  bool committed_ = false;
+  bool bar_open_ = false;
+};
+
+}  // namespace
+
+int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  bool err_is_terminal, platform::IUrlOpener& browser) {
+  std::optional<std::string> values_file;
+  bool overwrite = false;
+  bool open_browser = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--overwrite") {
+      overwrite = true;
+    } else if (args[i] == "--open-browser") {
+      open_browser = true;
+    } else if (!values_file.has_value() && !args[i].starts_with("--")) {
+      values_file = args[i];
+    } else {
+      err << kProgram << "unexpected argument \"" << args[i] << "\"\n" << kUsage;
+      return kExitStopped;
+    }
+  }
+  if (args.empty() || args[0] != kUnattendedOption || !values_file.has_value()) {
+    err << kUsage;
+    return kExitStopped;
+  }
+
+  TInstallValues values;
+  try {
+    values = ReadValues(*values_file);
+  } catch (const EBadValues& error) {
+    err << kProgram << error.what() << '\n';
+    return kExitStopped;
+  }
+
+  TScriptDialogs dialogs(overwrite, err);
+  const platform::TDialogsGuard dialogs_guard(dialogs);
+  TScriptObserver observer(err, err_is_terminal);
+  TInstallation installation;
+  try {
+    if (installation.Run(values, dialogs, observer) == TInstallOutcome::Stopped) {
+      observer.EndLine();
+      err << kProgram << dialogs.StopText() << '\n';
+      return kExitStopped;
+    }
+    observer.EndLine();
+    TInstallRecordReader reader;
+    const std::string summary = InstallSummary(reader.Read(values.path));
+    for (const std::string& address : {std::string(kPublisherHomePage),
+                                       RegistrationAddress(summary)}) {
+      out << Utf8(address) << '\n';
+      if (open_browser) {
+        browser.OpenUrl(address);
+      }
+    }
+    out.flush();
+    return kExitInstalled;
+  } catch (const std::exception& error) {
+    observer.EndLine();
+    err << kProgram << Utf8(error.what()) << '\n';
+    return observer.IsCommitted() ? kExitFailed : kExitStopped;
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,257 @@
+// The installation as the operator runs it: through the main window's "&Installer" button to
+// the finish page, which reads the record back and opens the publisher's pages; an error
+// after the commit point shown by the application's error report; and the unattended mode.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <sstream>
+
+#include "app/finish.h"
+#include "app/folder_picker.h"
+#include "app/forms.h"
+#include "app/framed_edit.h"
+#include "app/numeric_edit.h"
+#include "app/params.h"
+#include "app/unattended.h"
+#include "app/unit_main.h"
+#include "app/url_opening.h"
+#include "database/access/value_convert.h"
+#include "fakes.h"
+#include "install_fixture.h"
+#include "platform/code_page.h"
+#include "platform/locale_format.h"
+#include "platform/url_opener.h"
+
+namespace app_test {
+namespace {
+
+using platform::TDialogButton;
+
+class WizardInstallTest : public InstallFixture {
+ protected:
+  void SetUp() override {
+    InstallFixture::SetUp();
+    main_ = std::make_unique<app::TForm_Main>(sleeper_);
+    main_->show();
+    main_->Btn_Next->click();
+    main_->Btn_Next->click();
+  }
+  void TearDown() override {
+    main_.reset();
+    InstallFixture::TearDown();
+  }
+
+  void FillPage(const QString& path) {
+    app::TForm_Params& page = *app::Form_Params;
+    page.Edit_Societe->setText(QStringLiteral("Société Générale du Sud"));
+    page.Edit_Activite->setText(QStringLiteral("Commerce de gros"));
+    page.Edit_Adresse->setText(QStringLiteral("12, rue des Oliviers"));
+    page.Edit_Tel->setText(QStringLiteral("71 234 567"));
+    page.Edit_Email->setText(QStringLiteral("contact@sgs.example"));
+    page.Edit_Licence->setText(QStringLiteral("Hédi Ben Salah"));
+    page.Combo_Path->SetText(path);
+  }
+
+  TRecordingSleeper sleeper_;
+  TScriptedDialogs dialogs_;
+  platform::TDialogsGuard dialogs_guard_{dialogs_};
+  platform::TUrlRecorder browser_;
+  app::TUrlOpenerGuard browser_guard_{browser_};
+  std::unique_ptr<app::TForm_Main> main_;
+};
+
+TEST_F(WizardInstallTest, InstallsAndTheFinishPageOpensHomeThenRegistration) {
+  FillPage(QStringLiteral("D:\\Apps"));
+  ASSERT_TRUE(main_->Btn_Next->isEnabled());
+  std::vector<int> shown;
+  app::Form_Params->OnProgressShown = [&shown](int percent) { shown.push_back(percent); };
+  dialogs_.answers = {TDialogButton::Ok};
+  main_->Btn_Next->click();
+
+  EXPECT_EQ(shown, (std::vector<int>{10, 20, 23, 26, 29, 32, 33, 36, 40, 60, 65, 70, 75, 80, 90,
+                                     100}));
+  EXPECT_EQ(app::Form_Params->PBar->value(), 100);
+  ASSERT_NE(app::Form_Finish, nullptr);
+  EXPECT_TRUE(app::Form_Finish->Showing());
+  EXPECT_FALSE(app::Form_Params->Showing());
+  EXPECT_TRUE(main_->Btn_Next->isHidden());
+  EXPECT_TRUE(main_->Btn_Previous->isHidden());
+  EXPECT_EQ(main_->Btn_Quit->text(), QStringLiteral("&Terminer"));
+
+  // Home page first, then the registration page with the summary appended raw; the accented
+  // names come back as typed.
+  ASSERT_EQ(browser_.Opened.size(), 2u);
+  EXPECT_EQ(browser_.Opened[0], "http://www.software-zelmoric.example");
+  const std::string today = database::access::DateToText(database::access::Today(),
+                                                          platform::UserLocaleFormat());
+  const std::string start = platform::Utf8ToAnsi(
+      "http://www.software-zelmoric.example/register.php?Quorvex Plus_Gestion Commerciale_5.4_B "
+      "1_Hédi Ben Salah_" + today + "_");
+  const std::string end = platform::Utf8ToAnsi(
+      "_&&&_Société Générale du Sud_Commerce de gros_12, rue des Oliviers_71 234 567_"
+      "contact@sgs.example");
+  const std::string& registration = browser_.Opened[1];
+  EXPECT_EQ(registration.substr(0, start.size()), start) << registration;
+  ASSERT_GE(registration.size(), end.size());
+  EXPECT_EQ(registration.substr(registration.size() - end.size()), end) << registration;
+
+  // The contact block's links open their addresses.
+  app::TForm_Finish& finish = *app::Form_Finish;
+  emit finish.Link_Email->linkActivated(QStringLiteral("link"));
+  ASSERT_EQ(browser_.Opened.size(), 3u);
+  EXPECT_EQ(browser_.Opened[2], "mailto:contact@software-zelmoric.example");
+}
+
+TEST_F(WizardInstallTest, AnErrorAfterTheCommitPointIsReportedAndTheWindowStaysCommitted) {
+  RebuildPackage([](const fs::path& stage) { fs::remove(stage / "scg.zmc"); });
+  FillPage(QStringLiteral("D:\\"));
+  dialogs_.answers = {TDialogButton::Ok, TDialogButton::Ok};
+  // Through the event loop, as a click of the operator, so that the error reaches the
+  // application's error report.
+  QTest::mouseClick(main_->Btn_Next, Qt::LeftButton);
+
+  ASSERT_EQ(dialogs_.requests.size(), 2u);
+  EXPECT_EQ(dialogs_.requests[1].icon, platform::TDialogIcon::Error);
+  EXPECT_NE(dialogs_.requests[1].text.find("Cannot open file"), std::string::npos)
+      << dialogs_.requests[1].text;
+  EXPECT_TRUE(app::Form_Params->Showing());
+  EXPECT_FALSE(main_->Btn_Next->isEnabled());
+  EXPECT_FALSE(main_->Btn_Previous->isEnabled());
+  EXPECT_EQ(main_->Btn_Quit->text(), QStringLiteral("&Terminer"));
+  EXPECT_TRUE(browser_.Opened.empty());
+}
+
+// The unattended mode, run in this process (the same code as the program's) and once as the
+// program itself without any display.
+class UnattendedTest : public InstallFixture {
+ protected:
+  int Unattended(const std::string& values_json, std::vector<std::string> options = {}) {
+    const fs::path values_file = base_ / "values.json";
+    WriteFile(values_file, values_json);
+    std::vector<std::string> args = {"--unattended", values_file.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    out_.str("");
+    err_.str("");
+    return app::RunUnattended(args, out_, err_, false, browser_);
+  }
+
+  std::ostringstream out_;
+  std::ostringstream err_;
+  platform::TUrlRecorder browser_;
+};
+
+constexpr char kValues[] =
+    R"({"Societe": "Société Générale du Sud", "Activite": "Commerce de gros",
+        "Adresse": "12, rue des Oliviers", "Tel": "71 234 567", "Licence": "Hédi Ben Salah",
+        "CapitalS": "-1250000", "Path": "D:\\Apps"})";
+
+TEST_F(UnattendedTest, InstallsPrintsTheAddressesAndOpensThemOnlyWhenAsked) {
+  ASSERT_EQ(Unattended(kValues), 0) << err_.str();
+  std::istringstream lines(out_.str());
+  std::string home, registration, extra;
+  std::getline(lines, home);
+  std::getline(lines, registration);
+  EXPECT_FALSE(std::getline(lines, extra));
+  EXPECT_EQ(home, "http://www.software-zelmoric.example");
+  EXPECT_TRUE(registration.starts_with(
+      "http://www.software-zelmoric.example/register.php?Quorvex Plus_Gestion Commerciale_5.4_B "
+      "1_Hédi Ben Salah_"))
+      << registration;  // UTF-8 on standard output
+  EXPECT_TRUE(browser_.Opened.empty());
+  EXPECT_NE(err_.str().find("progress 10%\nquorvex_setup: progress 20%"), std::string::npos)
+      << err_.str();
+  EXPECT_EQ(FirstRecord("D:\\Apps\\ZELMORIC\\Quorvex_Plus\\scg.zmc", "Societe").at("CapitalS"),
+            "-1250000");
+
+  // Again: the earlier installation stops the run unless --overwrite.
+  EXPECT_EQ(Unattended(kValues), 1);
+  EXPECT_NE(err_.str().find("--overwrite"), std::string::npos) << err_.str();
+  EXPECT_EQ(Unattended(kValues, {"--overwrite", "--open-browser"}), 0) << err_.str();
+  ASSERT_EQ(browser_.Opened.size(), 2u);
+  EXPECT_EQ(browser_.Opened[0], "http://www.software-zelmoric.example");
+}
+
+TEST_F(UnattendedTest, RefusesUnusableValuesAndStopsWithTheBoxText) {
+  struct TCase {
+    const char* values;
+    const char* message;
+  };
+  const TCase cases[] = {
+      {R"({"Societe": "S", "Path": "D:\\Apps"})",
+       "missing values: Activite, Licence, Tel, Adresse"},
+      {R"({"Societe": "S", "Activite": "A", "Adresse": "D", "Tel": "71 234 56", "Licence": "L",
+          "Path": "D:\\Apps"})",
+       "Tel: at least 9 characters"},
+      {R"({"Societe": "S", "Activite": "A", "Adresse": "D", "Tel": "123456789", "Licence": "L",
+          "Path": "D:\\Apps", "Sociéte": "typo"})",
+       "unknown key"},
+      {R"({"Societe": "S", "Activite": "A", "Adresse": "D", "Tel": "123456789", "Licence": "L",
+          "Path": "D:\\Apps", "RC": "123456789012345678901"})",
+       "RC: at most 20 characters"},
+      {R"({"Societe": "S\u4e2d", "Activite": "A", "Adresse": "D", "Tel": "123456789",
+          "Licence": "L", "Path": "D:\\Apps"})",
+       "cannot be stored"},
+      {R"({"Societe": "S", "Activite": "A", "Adresse": "D", "Tel": "123456789", "Licence": "L",
+          "Path": "D:\\Apps", "CapitalS": "12 000"})",
+       "is not a number"},
+      {R"(["not", "an", "object"])", "one JSON object"},
+      {R"({"Societe": )", "not valid JSON"},
+      {R"({"Societe": "S", "Activite": "A", "Adresse": "D", "Tel": "123456789", "Licence": "L",
+          "Path": "D:\\Nowhere"})",
+       "le chemin d'installation choisis n'existe pas"},
+  };
+  const auto before = Snapshot(base_ / "D");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.values);
+    EXPECT_EQ(Unattended(c.values), 1);
+    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+    EXPECT_TRUE(out_.str().empty());
+  }
+  EXPECT_EQ(Snapshot(base_ / "D"), before);
+
+  fs::remove(Work() / app::kPackageFileName);
+  EXPECT_EQ(Unattended(kValues), 1);
+  EXPECT_NE(err_.str().find("le package fichiers d'installation n'existe pas"),
+            std::string::npos)
+      << err_.str();
+  EXPECT_EQ(Snapshot(base_ / "D"), before);
+}
+
+TEST_F(UnattendedTest, AFailureAfterTheCommitPointExitsWithTwoAndTheMessage) {
+  RebuildPackage([](const fs::path& stage) { fs::remove(stage / "scg.zmc"); });
+  EXPECT_EQ(Unattended(kValues), 2);
+  EXPECT_NE(err_.str().find("Cannot open file"), std::string::npos) << err_.str();
+  EXPECT_TRUE(out_.str().empty());
+
+  // A damaged entry: the failure box is answered Abort and said, and nothing is reported as
+  // installed.
+  fs::remove_all(DriveD() / "Apps" / "ZELMORIC");
+  fs::copy_file(QV_PACKAGE_PATH, Work() / app::kPackageFileName,
+                fs::copy_options::overwrite_existing);
+  std::string bytes = ReadFile(Work() / app::kPackageFileName);
+  const std::size_t data = bytes.find("scg.zmc") + 7 + 12 + 100;
+  for (std::size_t i = data; i < data + 32; ++i) {
+    bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  }
+  WriteFile(Work() / app::kPackageFileName, bytes);
+  EXPECT_EQ(Unattended(kValues), 2);
+  EXPECT_NE(err_.str().find("File processing error, possibly disk is full: abort"),
+            std::string::npos)
+      << err_.str();
+  EXPECT_TRUE(out_.str().empty());
+}
+
+TEST_F(UnattendedTest, TheProgramInstallsWithoutADisplay) {
+  WriteFile(base_ / "values.json", kValues);
+  const std::string output =
+      Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(QV_BINARY_DIR) +
+          "/app/quorvex_setup --unattended " + Quoted(base_ / "values.json") + " 2>/dev/null");
+  EXPECT_TRUE(output.starts_with("http://www.software-zelmoric.example\n")) << output;
+  EXPECT_TRUE(fs::is_regular_file(DriveD() / "Apps/ZELMORIC/Quorvex_Plus/Quorvex.exe"));
+}
+
+}  // namespace
+}  // namespace app_test
