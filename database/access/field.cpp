@@ -144,7 +144,12 @@ void TField::SetValue(const TValue& value) {
   TRecordBuffer& buffer = data_set_.WritableRecordBuffer();
   // Converted aside first, so that a value the field cannot take leaves the buffer as it was.
   std::vector<std::uint8_t> encoded(static_cast<std::size_t>(data_size_), 0);
-  const bool present = !access::IsNull(value);
+  // An empty text clears a field that is not a text (an optional number left empty), as
+  // giving no value does: physical fields have no null state, so the value becomes zero.
+  const auto* text = std::get_if<std::string>(&value);
+  const bool cleared = text != nullptr && text->empty() && type_ != storage::ftString &&
+                       type_ != storage::ftFixedChar;
+  const bool present = !access::IsNull(value) && !cleared;
   if (present) {
     Encode(value, encoded);
   }

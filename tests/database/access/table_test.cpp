@@ -315,6 +315,12 @@ TEST_F(TTableTest, TextsAreCutToTheFieldSize) {
   cursor->Post();
   EXPECT_EQ(cursor->FieldByName("Societe").AsString(), std::string(40, 'x'));
   EXPECT_EQ(cursor->FieldByName("CapitalS").AsFloat(), -1500.0);
+
+  // A number left empty clears the field instead of refusing the record.
+  cursor->Edit();
+  cursor->FieldByName("CapitalS").SetAsString("");
+  cursor->Post();
+  EXPECT_EQ(cursor->FieldByName("CapitalS").AsFloat(), 0.0);
 }
 
 TEST_F(TTableTest, BrowseCheckPostsModifiedAndCancelsUnmodified) {
