@@ -1,26 +1,21 @@
 #include "app/numeric_edit.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <cmath>
 
 #include "app/text_1252.h"
+#include "platform/locale_format.h"
 
 namespace app {
-namespace {
 
-// The locale's thousands separator, or a no-break space when Windows-1252 cannot store the
-// locale's own (French uses U+202F), since the displayed text is what gets recorded.
-QChar GroupSeparator() {
-  const QString separator = QLocale().groupSeparator();
-  if (separator.size() == 1 && IsWindows1252(separator[0])) {
-    return separator[0];
+QChar DisplayGroupSeparator() {
+  const char separator = platform::UserLocaleFormat().thousand_separator;
+  if (separator != 0) {
+    return FromWindows1252(std::string_view(&separator, 1)).at(0);
   }
   return QChar(0x00A0);
 }
-
-}  // namespace
 
 QString FormatWholeGrouped(double value, QChar group_separator) {
   const double rounded = std::round(value);  // halves away from zero
@@ -58,7 +53,7 @@ void TNumericEdit::focusInEvent(QFocusEvent* event) {
 
 void TNumericEdit::focusOutEvent(QFocusEvent* event) {
   value_ = ParseTypedNumber(text());
-  setText(value_.has_value() ? FormatWholeGrouped(*value_, GroupSeparator()) : QString());
+  setText(value_.has_value() ? FormatWholeGrouped(*value_, DisplayGroupSeparator()) : QString());
   TFramedEdit::focusOutEvent(event);
 }
 

@@ -13,6 +13,11 @@ namespace app {
 // grouped by three with `group_separator`, parentheses instead of the minus sign.
 QString FormatWholeGrouped(double value, QChar group_separator);
 
+// The thousands separator of the display format: the one the database's number conversion
+// reads in the user's locale, since the displayed text is what gets recorded; a no-break
+// space (which that conversion always reads) when the locale has none it can store.
+QChar DisplayGroupSeparator();
+
 // Reads a typed number: an optional "-", digits, and an optional "." or "," followed by
 // digits. Returns nothing for a text that is not such a number (the empty text included).
 std::optional<double> ParseTypedNumber(const QString& text);

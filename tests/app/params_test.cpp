@@ -8,6 +8,9 @@
 #include "app/folder_picker.h"
 #include "app/framed_edit.h"
 #include "app/numeric_edit.h"
+#include "app/text_1252.h"
+#include "database/access/value_convert.h"
+#include "platform/locale_format.h"
 #include "wizard_fixture.h"
 
 namespace {
@@ -152,17 +155,24 @@ TEST_F(ParamsTest, EnterMovesOnAndEditsTakeOnlyWindows1252) {
 }
 
 TEST_F(ParamsTest, CapitalShowsItsDisplayFormatOutsideEditing) {
-  const QLocale saved;
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   app::TForm_Params& p = *Form_Params;
   p.Edit_CapitalS->setFocus();
   QTest::keyClicks(p.Edit_CapitalS, QStringLiteral("-1250000x"));
   EXPECT_EQ(p.Edit_CapitalS->text(), QStringLiteral("-1250000"));
   p.Edit_Societe->setFocus();
-  EXPECT_EQ(p.Edit_CapitalS->text(), QStringLiteral("(1,250,000)"));
+  const QChar group = app::DisplayGroupSeparator();
+  EXPECT_EQ(p.Edit_CapitalS->text(),
+            QStringLiteral("(1") + group + QStringLiteral("250") + group + QStringLiteral("000)"));
   p.Edit_CapitalS->setFocus();
   EXPECT_EQ(p.Edit_CapitalS->text(), QStringLiteral("-1250000")) << "editing shows the number";
-  QLocale::setDefault(saved);
+}
+
+// What the capital displays is what the installation records: the database's conversion
+// must read it back as the number typed, whatever the user's locale.
+TEST(DisplayGroupSeparator, TheDisplayedCapitalConvertsBackToTheNumber) {
+  const QString shown = app::FormatWholeGrouped(-1250000, app::DisplayGroupSeparator());
+  EXPECT_EQ(database::access::TextToFloat(app::ToWindows1252(shown), platform::UserLocaleFormat()),
+            -1250000.0);
 }
 
 }  // namespace
