@@ -126,7 +126,8 @@ TInstallOutcome TInstallation::Run(const TInstallValues& values, platform::IDial
     Box(dialogs, kErrorCaption, kPathMissingText, TDialogIcon::Error, false);
     return TInstallOutcome::Stopped;
   }
-  if (Box(dialogs, kConfirmCaption, kConfirmText, TDialogIcon::Warning, true) != TDialogButton::Ok) {
+  if (Box(dialogs, kConfirmCaption, kConfirmText, TDialogIcon::Warning, true) !=
+      TDialogButton::Ok) {
     return TInstallOutcome::Stopped;
   }
   const std::string root = InstallRoot(path);
@@ -184,8 +185,8 @@ void TInstallation::ExtractPackage(const std::string& path, IInstallObserver& ob
   };
   bool aborted = false;
   Archiver.OnProcessFileFailure =
-      [&aborted](archive::TArcBaseArchiver&, const std::string&, archive::TArcProcessOperation,
-                 int, int, const std::string& error_message, archive::TArcAction& action) {
+      [&aborted](archive::TArcBaseArchiver&, const std::string&, archive::TArcProcessOperation, int,
+                 int, const std::string& error_message, archive::TArcAction& action) {
         action = archive::TArcBaseArchiver::FailureDialog(error_message);
         aborted = aborted || action == archive::TArcAction::fxaAbort;
       };

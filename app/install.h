@@ -109,11 +109,12 @@ class TInstallation final {
   TInstallation& operator=(const TInstallation&) = delete;
 
   // Runs the procedure with `values`; `dialogs` shows the procedure's own four boxes (the
-  // engines' prompts go through the installed dialogs, platform::Dialogs()). Returns Stopped at the four orderly stops (path
-  // missing, confirmation refused, earlier installation kept, package missing), having
-  // changed nothing; Installed once the registry values are written. After the commit point
-  // every error of a step (the archive's, the database's, the registry's, EInstallError for
-  // a package not unpacked whole) passes to the caller, what was done staying done.
+  // engines' prompts go through the installed dialogs, platform::Dialogs()). Returns Stopped at the
+  // four orderly stops (path missing, confirmation refused, earlier installation kept, package
+  // missing), having changed nothing; Installed once the registry values are written. After the
+  // commit point every error of a step (the archive's, the database's, the registry's,
+  // EInstallError for a package not unpacked whole) passes to the caller, what was done staying
+  // done.
   TInstallOutcome Run(const TInstallValues& values, platform::IDialogs& dialogs,
                       IInstallObserver& observer);
 
@@ -131,7 +132,6 @@ class TInstallation final {
   void CreateShortcuts(const std::string& root);
   void RecordInstallation(const TInstallValues& values, IInstallObserver& observer);
   void WriteRegistry(const std::string& path);
-
 };
 
 }  // namespace app

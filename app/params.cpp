@@ -1,5 +1,7 @@
 #include "app/params.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,7 +16,9 @@
 #include "app/gradient_separator.h"
 #include "app/numeric_edit.h"
 #include "app/skin.h"
+#include "app/text_1252.h"
 #include "app/unit_main.h"
+#include "platform/dialogs.h"
 
 namespace app {
 namespace {
@@ -34,6 +38,64 @@ int InstructionStarLeft(const QLabel* label) {
   return gap_middle - star_metrics.horizontalAdvance(QLatin1Char('*')) / 2;
 }
 
+// The page's side of the procedure. The procedure keeps the event loop waiting until it
+// ends, so the page lets the toolkit repaint (the bar at each value, any place uncovered)
+// while taking no input from the operator; the main window refuses to close meanwhile.
+class TPageObserver final : public IInstallObserver {
+ public:
+  explicit TPageObserver(TForm_Params& page) : page_(page) {}
+
+  void Progress(int percent) override {
+    page_.PBar->setValue(percent);
+    Repaint();
+    page_.PBar->repaint();
+    if (page_.OnProgressShown) {
+      page_.OnProgressShown(percent);
+    }
+  }
+
+  void Working() override {
+    if (since_repaint_.hasExpired(kRepaintIntervalMs)) {
+      Repaint();
+    }
+  }
+
+  void Committed() override {
+    if (Form_Main != nullptr) {
+      Form_Main->SetCommittedState();
+    }
+    Repaint();
+  }
+
+ private:
+  static constexpr qint64 kRepaintIntervalMs = 50;
+
+  void Repaint() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    since_repaint_.start();
+  }
+
+  TForm_Params& page_;
+  QElapsedTimer since_repaint_;
+};
+
+// Marks the main window busy for as long as the procedure runs, whatever way it ends.
+class TInstallingGuard final {
+ public:
+  TInstallingGuard() {
+    if (Form_Main != nullptr) {
+      Form_Main->SetInstalling(true);
+    }
+  }
+  ~TInstallingGuard() {
+    if (Form_Main != nullptr) {
+      Form_Main->SetInstalling(false);
+    }
+  }
+  TInstallingGuard(const TInstallingGuard&) = delete;
+  TInstallingGuard& operator=(const TInstallingGuard&) = delete;
+};
+
 void SetTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, colour);
@@ -42,7 +104,9 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 
 }  // namespace
 
-TForm_Params::TForm_Params(QWidget* parent) : TPage(QStringLiteral("Paramètres"), parent) {
+TForm_Params::TForm_Params(QWidget* parent)
+    : TPage(QStringLiteral("Paramètres"), parent),
+      installation_(std::make_unique<TInstallation>()) {
   setObjectName(QStringLiteral("Form_Params"));
 
   GroupBox2 = new QGroupBox(this);
@@ -205,7 +269,40 @@ TMandatoryTexts TForm_Params::MandatoryTexts() const {
           Combo_Path->Text(),   Edit_Tel->text(),      Edit_Adresse->text()};
 }
 
-void TForm_Params::Btn_InstallClick() {}
+TForm_Params::~TForm_Params() = default;
+
+TInstallValues TForm_Params::InstallValues() const {
+  TInstallValues values;
+  values.path = ToWindows1252(Combo_Path->Text());
+  values.societe = ToWindows1252(Edit_Societe->text());
+  values.activite = ToWindows1252(Edit_Activite->text());
+  values.adresse = ToWindows1252(Edit_Adresse->text());
+  values.tel = ToWindows1252(Edit_Tel->text());
+  values.fax = ToWindows1252(Edit_Fax->text());
+  values.email = ToWindows1252(Edit_Email->text());
+  values.url = ToWindows1252(Edit_URL->text());
+  values.licence = ToWindows1252(Edit_Licence->text());
+  values.cbank = ToWindows1252(Edit_CBank->text());
+  values.rc = ToWindows1252(Edit_RC->text());
+  values.mf = ToWindows1252(Edit_MF->text());
+  values.ai = ToWindows1252(Edit_AI->text());
+  values.nif = ToWindows1252(Edit_NIF->text());
+  values.nis = ToWindows1252(Edit_NIS->text());
+  values.capital_s = ToWindows1252(Edit_CapitalS->text());
+  return values;
+}
+
+void TForm_Params::Btn_InstallClick() {
+  TPageObserver observer(*this);
+  TInstallOutcome outcome = TInstallOutcome::Stopped;
+  {
+    const TInstallingGuard installing;
+    outcome = installation_->Run(InstallValues(), platform::Dialogs(), observer);
+  }
+  if (outcome == TInstallOutcome::Installed && Form_Main != nullptr) {
+    Form_Main->ShowFinishPage();
+  }
+}
 
 void TForm_Params::showEvent(QShowEvent* event) {
   TPage::showEvent(event);

@@ -3,6 +3,10 @@
 // and the rule that enables the main window's "&Installer" button. The installation
 // procedure runs from this page and reports its progress on PBar.
 
+#include <functional>
+#include <memory>
+
+#include "app/install.h"
 #include "app/install_enable_rule.h"
 #include "app/page.h"
 
@@ -24,14 +28,25 @@ class TForm_Params final : public TPage {
  public:
   explicit TForm_Params(QWidget* parent = nullptr);
 
+  ~TForm_Params() override;
+
   // The installation procedure. The main window calls it when the enabled "&Installer"
-  // button is pressed; the sender is not used.
-  // TODO(installation procedure): the procedure and the page's archive and table components
-  // arrive with the installation work; until then pressing the button changes nothing.
+  // button is pressed; the sender is not used. On success it hands over to the finish page;
+  // an error after the commit point passes on to the application's error report.
   void Btn_InstallClick();
 
   // The six mandatory texts as the install-enable rule reads them.
   TMandatoryTexts MandatoryTexts() const;
+  // Every value the installation records, in Windows-1252.
+  TInstallValues InstallValues() const;
+
+  // The procedure with the page's archive and table components (Archiver, Config_tbl,
+  // Societe_tbl).
+  TInstallation& Installation() { return *installation_; }
+
+  // Called each time the progress bar has been repainted with a new value; for scripted
+  // operators that photograph the installation.
+  std::function<void(int percent)> OnProgressShown;
 
   // Every control below is owned by the form (through GroupBox2).
   QGroupBox* GroupBox2;
@@ -74,6 +89,8 @@ class TForm_Params final : public TPage {
                        const QRect& layout, int max_length, const QString& hint);
   QLabel* AddLabel(const QString& text, QPoint pos);
   void AddStar(QPoint pos);
+
+  std::unique_ptr<TInstallation> installation_;
 };
 
 }  // namespace app

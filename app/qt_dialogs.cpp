@@ -74,7 +74,7 @@ QString FrenchCaption(TDialogButton button) {
     case TDialogButton::Abort:
       return QStringLiteral("&Abandonner");
     case TDialogButton::Retry:
-      return QStringLiteral("&Recommencer");
+      return QStringLiteral("&Réessayer");
     case TDialogButton::Ignore:
       return QStringLiteral("&Ignorer");
     case TDialogButton::YesToAll:

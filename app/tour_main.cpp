@@ -1,6 +1,8 @@
-// The scripted operator: starts the wizard with a short splash, walks it through its pages
+// The scripted operator: starts the wizard with a short splash, walks it through its pages,
+// installs the product (into the folder D:\Apps, from the package in the current folder),
 // and saves a screenshot of the whole screen at every step into the folder named by its one
-// argument. The wizard itself reads no arguments; this separate program drives it for
+// argument. It prints the screenshots' paths and the addresses the finish page would have
+// opened. The wizard itself reads no arguments; this separate program drives it for
 // scripts/run.sh on a machine without a display.
 #include <QDir>
 #include <QGuiApplication>
@@ -29,8 +31,11 @@
 #include "app/qt_dialogs.h"
 #include "app/splash.h"
 #include "app/unit_main.h"
+#include "app/url_opening.h"
 #include "app/welcome.h"
+#include "platform/code_page.h"
 #include "platform/dialogs.h"
+#include "platform/url_opener.h"
 
 namespace {
 
@@ -86,6 +91,31 @@ void AnswerNextBox(const QString& shot, QMessageBox::StandardButton button) {
   });
 }
 
+// The company details the operator types.
+void FillParameters() {
+  app::TForm_Params& page = *app::Form_Params;
+  page.Edit_Societe->setText(QStringLiteral("Société Générale du Sud"));
+  page.Edit_Activite->setText(QStringLiteral("Commerce de gros"));
+  page.Edit_Adresse->setText(QStringLiteral("12, rue des Oliviers"));
+  page.Edit_Tel->setText(QStringLiteral("71 234 567"));
+  page.Edit_Email->setText(QStringLiteral("contact@sgs.example"));
+  page.Edit_Licence->setText(QStringLiteral("M. Karim Ben Salah"));
+  page.Edit_RC->setText(QStringLiteral("B123456"));
+  page.Edit_CapitalS->setFocus();
+  page.Edit_CapitalS->setText(QStringLiteral("-1250000"));
+  page.Edit_Societe->setFocus();
+}
+
+// Chooses the first folder below the drive (D:\Apps) in the open folder picker.
+void ChooseApps() {
+  QTreeWidget* list = app::Form_Params->Combo_Path->Popup();
+  if (list != nullptr && list->topLevelItemCount() > 0) {
+    QTreeWidgetItem* const top = list->topLevelItem(0);
+    list->itemClicked(top->childCount() > 0 ? top->child(0) : top, 0);
+  }
+  app::Form_Params->Combo_Path->hidePopup();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,6 +141,9 @@ int main(int argc, char** argv) {
   application.CreateForm(app::Form_Finish);
   Form_Main->show();
 
+  platform::TUrlRecorder browser;
+  const app::TUrlOpenerGuard browser_guard(browser);
+
   RunSteps({
                [] { SaveScreen(QStringLiteral("03_welcome")); },
                [] { Form_Main->Btn_Next->click(); },
@@ -118,15 +151,8 @@ int main(int argc, char** argv) {
                [] { Form_Main->Btn_Next->click(); },
                [] { SaveScreen(QStringLiteral("05_parameters_empty")); },
                [] {
-                 Form_Params->Edit_Societe->setText(QStringLiteral("Société Générale du Sud"));
-                 Form_Params->Edit_Activite->setText(QStringLiteral("Commerce de gros"));
-                 Form_Params->Edit_Adresse->setText(QStringLiteral("12, rue des Oliviers"));
-                 Form_Params->Edit_Tel->setText(QStringLiteral("71 234 56"));
-                 Form_Params->Edit_Email->setText(QStringLiteral("contact@sgs.example"));
-                 Form_Params->Edit_Licence->setText(QStringLiteral("M. Karim Ben Salah"));
-                 Form_Params->Edit_RC->setText(QStringLiteral("B123456"));
-                 Form_Params->Edit_CapitalS->setFocus();
-                 Form_Params->Edit_CapitalS->setText(QStringLiteral("-1250000"));
+                 FillParameters();
+                 Form_Params->Edit_Tel->setText(QStringLiteral("71 234 5"));
                  Form_Params->Edit_Tel->setFocus();
                },
                [] { SaveScreen(QStringLiteral("06_parameters_tel_8_chars")); },
@@ -136,11 +162,7 @@ int main(int argc, char** argv) {
                },
                [] { SaveScreen(QStringLiteral("07_parameters_folder_picker")); },
                [] {
-                 QTreeWidget* list = Form_Params->Combo_Path->Popup();
-                 if (list != nullptr && list->topLevelItemCount() > 0) {
-                   list->itemClicked(list->topLevelItem(0), 0);
-                 }
-                 Form_Params->Combo_Path->hidePopup();
+                 ChooseApps();
                  Form_Params->Edit_Societe->setFocus();
                  const QWidget* edit = Form_Params->Edit_Societe;
                  QToolTip::showText(edit->mapToGlobal(QPoint(20, edit->height())), edit->toolTip(),
@@ -150,11 +172,29 @@ int main(int argc, char** argv) {
                [] { Form_Main->Btn_Previous->click(); },
                [] { SaveScreen(QStringLiteral("09_back_to_agreement")); },
                [] {
-                 AnswerNextBox(QStringLiteral("10_quit_confirmation"), QMessageBox::No);
+                 Form_Main->Btn_Next->click();
+                 FillParameters();
+                 Form_Params->Combo_Path->showPopup();
+                 ChooseApps();
+               },
+               [] {
+                 // The installation runs inside the click; the confirmation box is answered
+                 // from its own loop, and the bar is photographed while the package unpacks.
+                 AnswerNextBox(QStringLiteral("10_install_confirmation"), QMessageBox::Ok);
+                 Form_Params->OnProgressShown = [](int percent) {
+                   if (percent == 32) {
+                     SaveScreen(QStringLiteral("11_installing"));
+                   }
+                 };
+                 Form_Main->Btn_Next->click();
+               },
+               [] { SaveScreen(QStringLiteral("12_finish")); },
+               [] {
+                 AnswerNextBox(QStringLiteral("13_quit_confirmation"), QMessageBox::No);
                  Form_Main->Btn_Quit->click();
                },
                [] {
-                 AnswerNextBox(QStringLiteral("11_quit_confirmation_again"), QMessageBox::Yes);
+                 AnswerNextBox(QStringLiteral("14_quit_confirmation_again"), QMessageBox::Yes);
                  Form_Main->close();
                },
            },
@@ -162,7 +202,10 @@ int main(int argc, char** argv) {
 
   const int code = application.exec();
   for (const QString& path : g_saved) {
-    std::printf("%s\n", qPrintable(path));
+    std::printf("screenshot %s\n", qPrintable(path));
+  }
+  for (const std::string& address : browser.Opened) {
+    std::printf("opened %s\n", platform::AnsiToUtf8(address).c_str());
   }
   return code;
 }

@@ -1,7 +1,6 @@
 #include "app/unattended.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <exception>
 #include <fstream>
@@ -42,14 +41,22 @@ struct TValueKey {
 };
 
 constexpr TValueKey kValueKeys[] = {
-    {"Societe", &TInstallValues::societe, 50},  {"Activite", &TInstallValues::activite, 100},
-    {"Adresse", &TInstallValues::adresse, 80},  {"Tel", &TInstallValues::tel, 30},
-    {"Fax", &TInstallValues::fax, 30},          {"Email", &TInstallValues::email, 60},
-    {"URL", &TInstallValues::url, 60},          {"Licence", &TInstallValues::licence, 50},
-    {"CBank", &TInstallValues::cbank, 60},      {"RC", &TInstallValues::rc, 20},
-    {"MF", &TInstallValues::mf, 15},            {"AI", &TInstallValues::ai, 11},
-    {"NIF", &TInstallValues::nif, 15},          {"NIS", &TInstallValues::nis, 15},
-    {"CapitalS", &TInstallValues::capital_s, 0}, {"Path", &TInstallValues::path, 0},
+    {"Societe", &TInstallValues::societe, 50},
+    {"Activite", &TInstallValues::activite, 100},
+    {"Adresse", &TInstallValues::adresse, 80},
+    {"Tel", &TInstallValues::tel, 30},
+    {"Fax", &TInstallValues::fax, 30},
+    {"Email", &TInstallValues::email, 60},
+    {"URL", &TInstallValues::url, 60},
+    {"Licence", &TInstallValues::licence, 50},
+    {"CBank", &TInstallValues::cbank, 60},
+    {"RC", &TInstallValues::rc, 20},
+    {"MF", &TInstallValues::mf, 15},
+    {"AI", &TInstallValues::ai, 11},
+    {"NIF", &TInstallValues::nif, 15},
+    {"NIS", &TInstallValues::nis, 15},
+    {"CapitalS", &TInstallValues::capital_s, 0},
+    {"Path", &TInstallValues::path, 0},
 };
 
 // Values that cannot be used: the run stops before anything is changed.
@@ -71,8 +78,8 @@ TInstallValues ReadValues(const std::string& file_name) {
   }
   nlohmann::json document;
   try {
-    document = nlohmann::json::parse(std::istreambuf_iterator<char>(in),
-                                      std::istreambuf_iterator<char>());
+    document =
+        nlohmann::json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   } catch (const nlohmann::json::exception& error) {
     throw EBadValues(file_name + ": not valid JSON (" + error.what() + ")");
   }
@@ -109,10 +116,9 @@ TInstallValues ReadValues(const std::string& file_name) {
     values.capital_s = ToWindows1252(FormatWholeGrouped(*capital, DisplayGroupSeparator()));
   }
 
-  const TMandatoryTexts mandatory{
-      FromWindows1252(values.societe), FromWindows1252(values.activite),
-      FromWindows1252(values.licence), FromWindows1252(values.path),
-      FromWindows1252(values.tel),     FromWindows1252(values.adresse)};
+  const TMandatoryTexts mandatory{FromWindows1252(values.societe), FromWindows1252(values.activite),
+                                  FromWindows1252(values.licence), FromWindows1252(values.path),
+                                  FromWindows1252(values.tel),     FromWindows1252(values.adresse)};
   if (!InstallEnabled(mandatory)) {
     std::string missing;
     for (const auto& [key, text] : {std::pair{"Societe", &mandatory.societe},
@@ -168,8 +174,7 @@ class TScriptDialogs final : public platform::IDialogs {
     return request.buttons.empty() ? TDialogButton::None : request.buttons.front();
   }
 
-  bool InputQuery(const std::string& caption, const std::string& prompt,
-                  std::string&) override {
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string&) override {
     Say(Utf8(caption) + " - " + Utf8(prompt) + "no password is given unattended");
     return false;
   }
@@ -273,8 +278,8 @@ int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::
     observer.EndLine();
     TInstallRecordReader reader;
     const std::string summary = InstallSummary(reader.Read(values.path));
-    for (const std::string& address : {std::string(kPublisherHomePage),
-                                       RegistrationAddress(summary)}) {
+    for (const std::string& address :
+         {std::string(kPublisherHomePage), RegistrationAddress(summary)}) {
       out << Utf8(address) << '\n';
       if (open_browser) {
         browser.OpenUrl(address);

@@ -10,6 +10,7 @@
 
 #include "app/centring.h"
 #include "app/contrat.h"
+#include "app/finish.h"
 #include "app/forms.h"
 #include "app/params.h"
 #include "app/skin.h"
@@ -131,7 +132,7 @@ void TForm_Main::FormShow() {
 }
 
 void TForm_Main::closeEvent(QCloseEvent* event) {
-  if (FormCloseQuery()) {
+  if (!installing_ && FormCloseQuery()) {
     event->accept();
   } else {
     event->ignore();
@@ -190,6 +191,21 @@ void TForm_Main::SetNextState() {
   Btn_Next->setText(QStringLiteral("&Suivant"));
   Btn_Next->setIcon(Img1->pixmap());
   Btn_Next->setEnabled(true);
+}
+
+void TForm_Main::SetCommittedState() {
+  Btn_Next->setEnabled(false);
+  Btn_Previous->setEnabled(false);
+  Btn_Quit->setText(QStringLiteral("&Terminer"));
+}
+
+void TForm_Main::ShowFinishPage() {
+  Btn_Next->hide();
+  Btn_Previous->hide();
+  if (Form_Params != nullptr) {
+    Form_Params->close();
+  }
+  ShowPage(Form_Finish);
 }
 
 void TForm_Main::SetInstallState() {

@@ -35,6 +35,16 @@ class TForm_Main final : public QWidget {
   // with the glyph of Img2, disabled until the install-enable rule holds.
   void SetNextState();
   void SetInstallState();
+  // The installation's point of no return: previous and next disabled, the quit button
+  // reading "&Terminer".
+  void SetCommittedState();
+  // True while the installation procedure runs: the window then takes no input, and a close
+  // asked meanwhile (from the title bar) is refused without a question.
+  bool Installing() const { return installing_; }
+  void SetInstalling(bool installing) { installing_ = installing; }
+  // The hand-over after a successful installation: previous and next hidden, the
+  // parameters page closed, a new finish page shown.
+  void ShowFinishPage();
 
   // Every control below is owned by the form.
   QLabel* Image1;
@@ -62,6 +72,7 @@ class TForm_Main final : public QWidget {
   void ShowPage(QPointer<TPageForm>& reference);
 
   bool shown_ = false;
+  bool installing_ = false;
 };
 
 }  // namespace app

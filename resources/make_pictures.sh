@@ -45,3 +45,20 @@ convert -size 16x16 xc:none -fill '#00D580' -stroke '#017C96' \
 convert -size 16x16 xc:none -fill '#84C1FF' -stroke '#1A4284' \
   -draw 'polygon 6,1 10,1 10,7 13,7 8,12 3,7 6,7' -fill none -draw 'polyline 1,11 1,15 15,15 15,11' \
   "$out/glyph_install.png"
+
+# The finish page: the stretched banner across its top (632 x 197, of which the lower 114
+# rows show), the picture beside the congratulation (241 x 97) and the one beside the contact
+# block (81 x 88).
+convert -size 632x197 gradient:'#FFFFFF'-'#D6E6F8' \
+  -fill 'rgba(26,66,132,0.10)' -draw 'ellipse 520,150 180,50 0,360' \
+  -fill 'rgba(132,193,255,0.25)' -draw 'rectangle 0,190 632,192' \
+  -depth 8 "$out/finish_banner.png"
+convert -size 241x97 xc:none -fill '#1A4284' -draw 'roundrectangle 1,1 239,95 12,12' \
+  -fill '#84C1FF' -draw 'circle 48,48 48,16' -stroke '#FFFFFF' -strokewidth 6 -fill none \
+  -draw 'polyline 32,48 44,60 66,36' -stroke none \
+  -font "$font" -fill '#E8F4F4' -pointsize 22 -annotate +92+44 'Quorvex' \
+  -fill '#85C9F1' -pointsize 16 -annotate +92+68 'Plus 5.4' \
+  -depth 8 "$out/finish_logo.png"
+convert -size 81x88 xc:none -fill '#84C1FF' -stroke '#1A4284' -strokewidth 2 \
+  -draw 'circle 40,26 40,8' -draw 'roundrectangle 10,50 70,86 14,14' \
+  -depth 8 "$out/finish_contact.png"

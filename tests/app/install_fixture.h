@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -47,7 +48,9 @@ inline std::map<std::string, std::string> Snapshot(const fs::path& top) {
                               std::to_string(static_cast<int>(status.permissions()));
     if (fs::is_regular_file(status)) {
       std::ifstream in(path, std::ios::binary);
-      description += ":" + std::string(std::istreambuf_iterator<char>(in), {});
+      const std::string content(std::istreambuf_iterator<char>(in), {});
+      description += ":" + std::to_string(content.size()) + ":" +
+                     std::to_string(std::hash<std::string>{}(content));
     } else if (fs::is_symlink(status)) {
       description += ":" + fs::read_symlink(path).string();
       it.disable_recursion_pending();
@@ -183,12 +186,12 @@ class InstallFixture : public ::testing::Test {
     fs::remove_all(stage);
     fs::create_directories(stage);
     Shell("cd " + Quoted(stage) + " && unzip -q -P " + app::kPackagePassword + " " +
-        Quoted(QV_PACKAGE_PATH));
+          Quoted(QV_PACKAGE_PATH));
     change(stage);
     const fs::path package = Work() / app::kPackageFileName;
     fs::remove(package);
     Shell("cd " + Quoted(stage) + " && zip -q -X -r -P '" + password + "' " + Quoted(package) +
-        " .");
+          " .");
     fs::remove_all(stage);
   }
 
@@ -204,8 +207,8 @@ class InstallFixture : public ::testing::Test {
     WriteFile(schema_file, schema.dump());
     fs::remove(stage / "scg.zmc");
     Shell(std::string(QV_BINARY_DIR) + "/tools/dbtool create " + Quoted(stage / "scg.zmc") +
-        " --schema " + Quoted(schema_file) + " --password '" + password +
-        "' --encrypt Blowfish --compress");
+          " --schema " + Quoted(schema_file) + " --password '" + password +
+          "' --encrypt Blowfish --compress");
   }
 
   fs::path base_;

@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "app/install_record.h"
+#include "app/numeric_edit.h"
+#include "app/text_1252.h"
 #include "database/access/value_convert.h"
 #include "fakes.h"
 #include "install_fixture.h"
@@ -23,9 +25,9 @@ namespace {
 using platform::TDialogButton;
 using platform::TDialogIcon;
 
-const std::vector<std::string> kProgressAfterCommit = {
-    "commit", "10", "20", "23", "26", "29", "32", "33", "36",
-    "40",     "60", "65", "70", "75", "80", "90", "100"};
+const std::vector<std::string> kProgressAfterCommit = {"commit", "10", "20", "23", "26", "29",
+                                                       "32",     "33", "36", "40", "60", "65",
+                                                       "70",     "75", "80", "90", "100"};
 
 std::string Ansi(const char* utf8) {
   return platform::Utf8ToAnsi(utf8);
@@ -43,7 +45,8 @@ app::TInstallValues AccentedValues(const std::string& path) {
   values.url = "www.sgs.example";
   values.licence = Ansi("Hédi Ben Salah");
   values.rc = "B123456";
-  values.capital_s = "(1,250,000)";
+  values.capital_s =
+      app::ToWindows1252(app::FormatWholeGrouped(-1250000, app::DisplayGroupSeparator()));
   return values;
 }
 
@@ -68,13 +71,12 @@ class TInstallation : public InstallFixture {
 };
 
 struct TPathCase {
-  const char* path;         // P as the folder picker gives it
-  const char* host_root;    // where R lies below the drive's folder
-  const char* recorded;     // the application path the database and the registry record
+  const char* path;       // P as the folder picker gives it
+  const char* host_root;  // where R lies below the drive's folder
+  const char* recorded;   // the application path the database and the registry record
 };
 
-class TInstallationInto : public TInstallation,
-                          public ::testing::WithParamInterface<TPathCase> {};
+class TInstallationInto : public TInstallation, public ::testing::WithParamInterface<TPathCase> {};
 
 TEST_P(TInstallationInto, InstallsWhatTheUserFindsAfterwards) {
   const TPathCase& where = GetParam();
@@ -132,8 +134,9 @@ TEST_P(TInstallationInto, InstallsWhatTheUserFindsAfterwards) {
     escaped_path += c == '\\' ? std::string("\\\\") : std::string(1, c);
   }
   for (const std::string& line :
-       {std::string("\"ZLMC Application\"=\"Quorvex_Plus\""), std::string("\"ZLMC Version\"=\"5.4\""),
-        std::string("\"ZLMC Build\"=\"1\""), "\"ZLMC Path\"=\"" + escaped_path + "\""}) {
+       {std::string("\"ZLMC Application\"=\"Quorvex_Plus\""),
+        std::string("\"ZLMC Version\"=\"5.4\""), std::string("\"ZLMC Build\"=\"1\""),
+        "\"ZLMC Path\"=\"" + escaped_path + "\""}) {
     EXPECT_NE(registry.find(line), std::string::npos) << line << "\n" << registry;
   }
 
@@ -149,8 +152,7 @@ TEST_P(TInstallationInto, InstallsWhatTheUserFindsAfterwards) {
   EXPECT_EQ(config.at("Licenced_To"), Ansi("Hédi Ben Salah"));
   EXPECT_EQ(config.at("Product_Name"), "Quorvex Plus");
   EXPECT_EQ(config.at("Install_Date"),
-            database::access::DateToText(database::access::Today(),
-                                         platform::UserLocaleFormat()));
+            database::access::DateToText(database::access::Today(), platform::UserLocaleFormat()));
   const auto societe = FirstRecord(database, "Societe");
   EXPECT_EQ(societe.at("#records"), "1");
   EXPECT_EQ(societe.at("Societe"), Ansi("Société Générale du Sud"));
@@ -161,11 +163,15 @@ TEST_P(TInstallationInto, InstallsWhatTheUserFindsAfterwards) {
   EXPECT_EQ(societe.at("CapitalS"), "-1250000");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DriveRootAndFolder, TInstallationInto,
-    ::testing::Values(TPathCase{"D:\\", "ZELMORIC/Quorvex_Plus", "D:\\ZELMORIC\\Quorvex_Plus"},
-                      TPathCase{"D:\\Apps", "Apps/ZELMORIC/Quorvex_Plus",
-                                "D:\\Apps\\ZELMORIC\\Quorvex_Plus"}));
+INSTANTIATE_TEST_SUITE_P(DriveRootAndFolder, TInstallationInto,
+                         ::testing::Values(TPathCase{"D:\\", "ZELMORIC/Quorvex_Plus",
+                                                     "D:\\ZELMORIC\\Quorvex_Plus"},
+                                           TPathCase{"D:\\Apps", "Apps/ZELMORIC/Quorvex_Plus",
+                                                     "D:\\Apps\\ZELMORIC\\Quorvex_Plus"}),
+                         [](const ::testing::TestParamInfo<TPathCase>& info) {
+                           return info.index == 0 ? std::string("DriveRoot")
+                                                  : std::string("Folder");
+                         });
 
 TEST_F(TInstallation, SecondInstallationInTheSameYearKeepsTheYearFile) {
   dialogs_.answers = {TDialogButton::Ok};
@@ -196,27 +202,49 @@ TEST_F(TInstallation, OrderlyStopsChangeNothing) {
   };
   const std::string confirm = app::kConfirmText;
   const std::vector<TStop> stops = {
-      {"path missing", [](InstallFixture&) {}, "D:\\Nowhere", {TDialogButton::Ok},
-       {app::kPathMissingText}, TDialogIcon::Error},
-      {"path names a file",
-       [](InstallFixture& f) { WriteFile(f.base_ / "D" / "notes.txt", "x"); }, "D:\\notes.txt",
-       {TDialogButton::Ok}, {app::kPathMissingText}, TDialogIcon::Error},
-      {"empty path", [](InstallFixture&) {}, "", {TDialogButton::Ok}, {app::kPathMissingText},
+      {"path missing",
+       [](InstallFixture&) {},
+       "D:\\Nowhere",
+       {TDialogButton::Ok},
+       {app::kPathMissingText},
        TDialogIcon::Error},
-      {"confirmation refused", [](InstallFixture&) {}, "D:\\Apps", {TDialogButton::Cancel},
-       {confirm}, TDialogIcon::Warning},
-      {"confirmation closed", [](InstallFixture&) {}, "D:\\Apps", {}, {confirm},
+      {"path names a file",
+       [](InstallFixture& f) { WriteFile(f.base_ / "D" / "notes.txt", "x"); },
+       "D:\\notes.txt",
+       {TDialogButton::Ok},
+       {app::kPathMissingText},
+       TDialogIcon::Error},
+      {"empty path",
+       [](InstallFixture&) {},
+       "",
+       {TDialogButton::Ok},
+       {app::kPathMissingText},
+       TDialogIcon::Error},
+      {"confirmation refused",
+       [](InstallFixture&) {},
+       "D:\\Apps",
+       {TDialogButton::Cancel},
+       {confirm},
+       TDialogIcon::Warning},
+      {"confirmation closed",
+       [](InstallFixture&) {},
+       "D:\\Apps",
+       {},
+       {confirm},
        TDialogIcon::Warning},
       {"earlier installation kept",
        [](InstallFixture& f) {
          fs::create_directories(f.base_ / "D/Apps/ZELMORIC/Quorvex_Plus/Common");
          WriteFile(f.base_ / "D/Apps/ZELMORIC/Quorvex_Plus/Common/WrkData.FDB", "old data");
        },
-       "D:\\Apps", {TDialogButton::Ok, TDialogButton::Cancel},
-       {confirm, app::kEarlierInstallText}, TDialogIcon::Warning},
+       "D:\\Apps",
+       {TDialogButton::Ok, TDialogButton::Cancel},
+       {confirm, app::kEarlierInstallText},
+       TDialogIcon::Warning},
       {"package missing",
        [](InstallFixture& f) { fs::remove(f.base_ / "work" / app::kPackageFileName); },
-       "D:\\Apps", {TDialogButton::Ok, TDialogButton::Ok},
+       "D:\\Apps",
+       {TDialogButton::Ok, TDialogButton::Ok},
        {confirm, std::string(app::kPackageMissingText) + "http://www.software-zelmoric.example/ "},
        TDialogIcon::Error},
   };
@@ -256,9 +284,7 @@ TEST_F(TInstallation, FailuresAfterTheCommitPointRaiseAndReportNoSuccess) {
   };
   const auto rebuild = [](std::function<void(const fs::path&)> change,
                           const std::string& password = app::kPackagePassword) {
-    return [change, password](InstallFixture& f) {
-      f.RebuildPackage(change, password);
-    };
+    return [change, password](InstallFixture& f) { f.RebuildPackage(change, password); };
   };
   const std::vector<TFailure> failures = {
       {"damaged package",
@@ -276,18 +302,16 @@ TEST_F(TInstallation, FailuresAfterTheCommitPointRaiseAndReportNoSuccess) {
        "n'a pas \xE9t\xE9 extrait en entier"},
       {"scg.zmc missing", rebuild([](const fs::path& stage) { fs::remove(stage / "scg.zmc"); }),
        "Cannot open file"},
-      {"database under another password",
-       rebuild([](const fs::path& stage) {
-         RemakeDatabase(stage, [](TSchema&) {}, "autre");
+      {"database under another password", rebuild([](const fs::path& stage) {
+         RemakeDatabase(
+             stage, [](TSchema&) {}, "autre");
        }),
        "Access denied"},
-      {"table missing",
-       rebuild([](const fs::path& stage) {
+      {"table missing", rebuild([](const fs::path& stage) {
          RemakeDatabase(stage, [](TSchema& schema) { schema["tables"].erase(1); });
        }),
        "Table 'Societe' not found"},
-      {"field missing",
-       rebuild([](const fs::path& stage) {
+      {"field missing", rebuild([](const fs::path& stage) {
          RemakeDatabase(stage, [](TSchema& schema) {
            auto& fields = schema["tables"][0]["fields"];
            for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -299,10 +323,9 @@ TEST_F(TInstallation, FailuresAfterTheCommitPointRaiseAndReportNoSuccess) {
          });
        }),
        "Field 'Licenced_To' not found"},
-      {"read-only database",
-       rebuild([](const fs::path& stage) {
-         fs::permissions(stage / "scg.zmc", fs::perms::owner_write | fs::perms::group_write |
-                                                fs::perms::others_write,
+      {"read-only database", rebuild([](const fs::path& stage) {
+         fs::permissions(stage / "scg.zmc",
+                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                          fs::perm_options::remove);
        }),
        "Cannot modify a read-only dataset"},
@@ -320,8 +343,7 @@ TEST_F(TInstallation, FailuresAfterTheCommitPointRaiseAndReportNoSuccess) {
       installation.Run(AccentedValues("D:\\Apps"), dialogs, observer);
       ADD_FAILURE() << "installed";
     } catch (const std::exception& error) {
-      EXPECT_NE(std::string(error.what()).find(failure.message), std::string::npos)
-          << error.what();
+      EXPECT_NE(std::string(error.what()).find(failure.message), std::string::npos) << error.what();
     }
     ASSERT_FALSE(observer.events.empty());
     EXPECT_EQ(observer.events.front(), "commit");

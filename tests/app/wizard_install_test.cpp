@@ -71,8 +71,8 @@ TEST_F(WizardInstallTest, InstallsAndTheFinishPageOpensHomeThenRegistration) {
   dialogs_.answers = {TDialogButton::Ok};
   main_->Btn_Next->click();
 
-  EXPECT_EQ(shown, (std::vector<int>{10, 20, 23, 26, 29, 32, 33, 36, 40, 60, 65, 70, 75, 80, 90,
-                                     100}));
+  EXPECT_EQ(shown,
+            (std::vector<int>{10, 20, 23, 26, 29, 32, 33, 36, 40, 60, 65, 70, 75, 80, 90, 100}));
   EXPECT_EQ(app::Form_Params->PBar->value(), 100);
   ASSERT_NE(app::Form_Finish, nullptr);
   EXPECT_TRUE(app::Form_Finish->Showing());
@@ -85,11 +85,12 @@ TEST_F(WizardInstallTest, InstallsAndTheFinishPageOpensHomeThenRegistration) {
   // names come back as typed.
   ASSERT_EQ(browser_.Opened.size(), 2u);
   EXPECT_EQ(browser_.Opened[0], "http://www.software-zelmoric.example");
-  const std::string today = database::access::DateToText(database::access::Today(),
-                                                          platform::UserLocaleFormat());
+  const std::string today =
+      database::access::DateToText(database::access::Today(), platform::UserLocaleFormat());
   const std::string start = platform::Utf8ToAnsi(
       "http://www.software-zelmoric.example/register.php?Quorvex Plus_Gestion Commerciale_5.4_B "
-      "1_Hédi Ben Salah_" + today + "_");
+      "1_Hédi Ben Salah_" +
+      today + "_");
   const std::string end = platform::Utf8ToAnsi(
       "_&&&_Société Générale du Sud_Commerce de gros_12, rue des Oliviers_71 234 567_"
       "contact@sgs.example");
@@ -182,7 +183,7 @@ TEST_F(UnattendedTest, RefusesUnusableValuesAndStopsWithTheBoxText) {
   const TCase cases[] = {
       {R"({"Societe": "S", "Path": "D:\\Apps"})",
        "missing values: Activite, Licence, Tel, Adresse"},
-      {R"({"Societe": "S", "Activite": "A", "Adresse": "D", "Tel": "71 234 56", "Licence": "L",
+      {R"({"Societe": "S", "Activite": "A", "Adresse": "D", "Tel": "71 234 5", "Licence": "L",
           "Path": "D:\\Apps"})",
        "Tel: at least 9 characters"},
       {R"({"Societe": "S", "Activite": "A", "Adresse": "D", "Tel": "123456789", "Licence": "L",
@@ -214,8 +215,7 @@ TEST_F(UnattendedTest, RefusesUnusableValuesAndStopsWithTheBoxText) {
 
   fs::remove(Work() / app::kPackageFileName);
   EXPECT_EQ(Unattended(kValues), 1);
-  EXPECT_NE(err_.str().find("le package fichiers d'installation n'existe pas"),
-            std::string::npos)
+  EXPECT_NE(err_.str().find("le package fichiers d'installation n'existe pas"), std::string::npos)
       << err_.str();
   EXPECT_EQ(Snapshot(base_ / "D"), before);
 }
@@ -248,7 +248,7 @@ TEST_F(UnattendedTest, TheProgramInstallsWithoutADisplay) {
   WriteFile(base_ / "values.json", kValues);
   const std::string output =
       Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(QV_BINARY_DIR) +
-          "/app/quorvex_setup --unattended " + Quoted(base_ / "values.json") + " 2>/dev/null");
+            "/app/quorvex_setup --unattended " + Quoted(base_ / "values.json") + " 2>/dev/null");
   EXPECT_TRUE(output.starts_with("http://www.software-zelmoric.example\n")) << output;
   EXPECT_TRUE(fs::is_regular_file(DriveD() / "Apps/ZELMORIC/Quorvex_Plus/Quorvex.exe"));
 }
