@@ -8,6 +8,7 @@
 #include "app/forms.h"
 #include "app/params.h"
 #include "app/qt_dialogs.h"
+#include "app/qt_timer_driver.h"
 #include "app/unit_main.h"
 #include "app/welcome.h"
 #include "platform/dialogs.h"
@@ -22,6 +23,8 @@ int RunProgram(const char* program_path, ISleeper& sleeper) {
   application.SetTitle(QString::fromUtf8(kApplicationTitle));
   TQtDialogs dialogs;
   const platform::TDialogsGuard dialogs_guard(dialogs);
+  // A database object's flush timer runs on the event loop.
+  TQtTimerDriver timers;
   try {
     application.CreateForm(Form_Main, sleeper);
     application.CreateForm(Form_Welcome);

@@ -27,35 +27,7 @@ cd "$work"
 if [ ! -f pkg.zip ]; then
   echo "making the package (once; kept in $work)..."
   rm -rf data
-  python3 - <<'PY'
-import os, random
-random.seed(5)
-words = [''.join(random.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(random.randint(2, 11)))
-         for _ in range(5000)]
-def text(size):
-    out, n = [], 0
-    while n < size:
-        line = ' '.join(random.choices(words, k=random.randint(4, 16))) + '\n'
-        out.append(line); n += len(line)
-    return ''.join(out)[:size].encode()
-os.makedirs('data/text', exist_ok=True)
-os.makedirs('data/bin', exist_ok=True)
-blocks = [text(1 << 20) for _ in range(12)]
-for i in range(6):                       # 6 x 24 MiB of text
-    with open(f'data/text/doc{i}.txt', 'wb') as f:
-        for j in range(24):
-            f.write(blocks[(i * 7 + j * 5) % len(blocks)])
-for i in range(10):                      # 10 x 14 MiB of incompressible binary
-    with open(f'data/bin/blob{i}.bin', 'wb') as f:
-        f.write(os.urandom(14 << 20))
-for i in range(5000):                    # 5,000 small files in 50 folders
-    d = f'data/small/dir{i // 100:02d}'
-    os.makedirs(d, exist_ok=True)
-    size = random.randint(200, 8000)
-    body = text(size) if i % 3 else os.urandom(size)
-    with open(f'{d}/file{i:04d}.dat', 'wb') as f:
-        f.write(body)
-PY
+  python3 "$root/bench/archive_content.py" data
   zip -q -r -P "$password" pkg.zip data
   rm -rf data
 fi
