@@ -78,6 +78,22 @@ TDialogButton Box(platform::IDialogs& dialogs, const char* caption, const std::s
   return dialogs.MessageBox(request);
 }
 
+// Clears the extraction's event handlers of an archive component when it goes.
+class THandlersGuard final {
+ public:
+  explicit THandlersGuard(archive::TZipArchiver& archiver) : archiver_(archiver) {}
+  ~THandlersGuard() {
+    archiver_.OnPassword = nullptr;
+    archiver_.OnProcessFileFailure = nullptr;
+    archiver_.OnFileProgress = nullptr;
+  }
+  THandlersGuard(const THandlersGuard&) = delete;
+  THandlersGuard& operator=(const THandlersGuard&) = delete;
+
+ private:
+  archive::TZipArchiver& archiver_;  // outlives the guard
+};
+
 }  // namespace
 
 std::string InstallRoot(const std::string& path) {
@@ -175,7 +191,10 @@ void TInstallation::ExtractPackage(const std::string& path, IInstallObserver& ob
 
   // The archive's own boxes stay as they are; the handlers only count the entries the
   // operator left out, so that a package not unpacked whole is never taken for installed.
+  // They point at this frame, so they go when it ends, whatever way it ends.
   std::size_t left_out = 0;
+  bool aborted = false;
+  const THandlersGuard handlers(Archiver);
   Archiver.OnPassword = [&left_out](archive::TArcBaseArchiver&, const std::string& file_name,
                                     std::string& new_password, bool& skip_file) {
     if (!archive::TArcBaseArchiver::PasswordDialog(file_name, new_password)) {
@@ -183,7 +202,6 @@ void TInstallation::ExtractPackage(const std::string& path, IInstallObserver& ob
       ++left_out;
     }
   };
-  bool aborted = false;
   Archiver.OnProcessFileFailure =
       [&aborted](archive::TArcBaseArchiver&, const std::string&, archive::TArcProcessOperation, int,
                  int, const std::string& error_message, archive::TArcAction& action) {
@@ -195,9 +213,6 @@ void TInstallation::ExtractPackage(const std::string& path, IInstallObserver& ob
                                         bool&) { observer.Working(); };
 
   Archiver.ExtractFiles("*.*", archive::kDefaultSearchAttr, "");
-  Archiver.OnPassword = nullptr;
-  Archiver.OnProcessFileFailure = nullptr;
-  Archiver.OnFileProgress = nullptr;
   if (aborted || left_out > 0) {
     Archiver.CloseArchive();
     throw EInstallError(platform::Utf8ToAnsi(kIncompleteText));
