@@ -20,14 +20,6 @@ namespace {
 
 const QColor kCaptionColour(0x3C, 0x3C, 0x3C);
 
-QLabel* MakePicture(const QString& resource, const QRect& layout, QWidget* parent) {
-  auto* const picture = new QLabel(parent);
-  picture->setGeometry(layout);
-  picture->setPixmap(QPixmap(resource));
-  picture->setScaledContents(true);
-  return picture;
-}
-
 QLabel* MakeLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
   auto* const label = new QLabel(text, parent);
   label->setFont(font);
@@ -66,7 +58,7 @@ void MakeLink(QLabel* label, const QString& shown, const std::string& address) {
 
 TForm_Finish::TForm_Finish(QWidget* parent)
     : TPage(QStringLiteral("Installation terminé"), parent),
-      tables_(std::make_unique<TInstallRecordReader>()) {
+      tables_(std::make_unique<TInstallTables>()) {
   setObjectName(QStringLiteral("Form_Finish"));
 
   Image1 = MakePicture(QStringLiteral(":/pictures/finish_banner.png"), {0, -83, 632, 197}, this);
@@ -135,7 +127,7 @@ void TForm_Finish::showEvent(QShowEvent* event) {
 void TForm_Finish::FormShow() {
   const std::string path =
       Form_Params != nullptr ? ToWindows1252(Form_Params->Combo_Path->Text()) : std::string();
-  const std::string summary = InstallSummary(tables_->Read(path));
+  const std::string summary = InstallSummary(ReadInstallRecord(*tables_, path));
   UrlOpener().OpenUrl(kPublisherHomePage);
   UrlOpener().OpenUrl(RegistrationAddress(summary));
 }

@@ -13,7 +13,7 @@ class QLabel;
 
 namespace app {
 
-class TInstallRecordReader;
+class TInstallTables;
 
 class TForm_Finish final : public TPage {
   Q_OBJECT
@@ -35,7 +35,7 @@ class TForm_Finish final : public TPage {
   QLabel* Label_Support;
 
   // The page's two table cursors, Config_tbl and Societe_tbl.
-  TInstallRecordReader& Tables() { return *tables_; }
+  TInstallTables& Tables() { return *tables_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -46,7 +46,7 @@ class TForm_Finish final : public TPage {
   // opens nothing.
   void FormShow();
 
-  std::unique_ptr<TInstallRecordReader> tables_;
+  std::unique_ptr<TInstallTables> tables_;
 };
 
 }  // namespace app

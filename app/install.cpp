@@ -112,27 +112,11 @@ std::string DirectoryPart(const std::string& target) {
   return last == std::string::npos ? std::string() : target.substr(0, last + 1);
 }
 
-TInstallation::TInstallation() : Config_tbl(nullptr), Societe_tbl(nullptr) {
+TInstallation::TInstallation() {
   Archiver.SetName("Archiver");
-  Config_tbl.SetName("Config_tbl");
-  Societe_tbl.SetName("Societe_tbl");
-  Config_tbl.BeforeOpen = [this](database::access::TDBRecordDataSet& sender) {
-    Config_tblBeforeOpen(sender);
-  };
-  Societe_tbl.BeforeOpen = [this](database::access::TDBRecordDataSet& sender) {
-    Societe_tblBeforeOpen(sender);
-  };
 }
 
 TInstallation::~TInstallation() = default;
-
-void TInstallation::Config_tblBeforeOpen(database::access::TDBRecordDataSet&) {
-  Config_tbl.SetPassword(kDatabasePassword);
-}
-
-void TInstallation::Societe_tblBeforeOpen(database::access::TDBRecordDataSet&) {
-  Societe_tbl.SetPassword(kDatabasePassword);
-}
 
 TInstallOutcome TInstallation::Run(const TInstallValues& values, platform::IDialogs& dialogs,
                                    IInstallObserver& observer) {
@@ -262,13 +246,9 @@ void TInstallation::CreateShortcuts(const std::string& root) {
 }
 
 void TInstallation::RecordInstallation(const TInstallValues& values, IInstallObserver& observer) {
-  const std::string database_name = values.path + kDatabaseTail;
-  Config_tbl.SetDatabaseName(database_name);
-  Societe_tbl.SetDatabaseName(database_name);
-  Config_tbl.SetTableName("Config");
-  Societe_tbl.SetTableName("Societe");
-  Config_tbl.Open();
-  Societe_tbl.Open();
+  database::access::TTable& Config_tbl = Tables.Config_tbl;
+  database::access::TTable& Societe_tbl = Tables.Societe_tbl;
+  Tables.Open(values.path);
   Config_tbl.Edit();
   Societe_tbl.Edit();
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
+#include "app/install_record.h"
 #include "archive/zip_archiver.h"
-#include "database/access/table.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
 
@@ -119,13 +119,9 @@ class TInstallation final {
                       IInstallObserver& observer);
 
   archive::TZipArchiver Archiver;
-  database::access::TTable Config_tbl;
-  database::access::TTable Societe_tbl;
+  TInstallTables Tables;  // Config_tbl and Societe_tbl
 
  private:
-  void Config_tblBeforeOpen(database::access::TDBRecordDataSet& sender);
-  void Societe_tblBeforeOpen(database::access::TDBRecordDataSet& sender);
-
   // The steps after the commit point.
   void ExtractPackage(const std::string& path, IInstallObserver& observer);
   void RenameYearFile(const std::string& root);

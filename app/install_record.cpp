@@ -5,7 +5,7 @@
 
 namespace app {
 
-TInstallRecordReader::TInstallRecordReader() : Config_tbl(nullptr), Societe_tbl(nullptr) {
+TInstallTables::TInstallTables() : Config_tbl(nullptr), Societe_tbl(nullptr) {
   Config_tbl.SetName("Config_tbl");
   Societe_tbl.SetName("Societe_tbl");
   Config_tbl.BeforeOpen = [this](database::access::TDBRecordDataSet&) {
@@ -16,7 +16,7 @@ TInstallRecordReader::TInstallRecordReader() : Config_tbl(nullptr), Societe_tbl(
   };
 }
 
-TInstallRecord TInstallRecordReader::Read(const std::string& path) {
+void TInstallTables::Open(const std::string& path) {
   const std::string database_name = path + kDatabaseTail;
   Config_tbl.SetDatabaseName(database_name);
   Societe_tbl.SetDatabaseName(database_name);
@@ -24,7 +24,12 @@ TInstallRecord TInstallRecordReader::Read(const std::string& path) {
   Societe_tbl.SetTableName("Societe");
   Config_tbl.Open();
   Societe_tbl.Open();
+}
 
+TInstallRecord ReadInstallRecord(TInstallTables& tables, const std::string& path) {
+  tables.Open(path);
+  const database::access::TTable& Config_tbl = tables.Config_tbl;
+  const database::access::TTable& Societe_tbl = tables.Societe_tbl;
   TInstallRecord record;
   auto text = [](const database::access::TTable& table, const char* field) {
     return table.FieldByName(field).AsString();
@@ -42,8 +47,8 @@ TInstallRecord TInstallRecordReader::Read(const std::string& path) {
   record.tel = text(Societe_tbl, "Tel");
   record.email = text(Societe_tbl, "Email");
 
-  Societe_tbl.Close();
-  Config_tbl.Close();
+  tables.Societe_tbl.Close();
+  tables.Config_tbl.Close();
   return record;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Reading the installation back from the installed database, as the finish page does when
-// it shows, and the one-line summary it sends to the publisher's registration page. Shared
-// by the finish page and the unattended installation.
+// The installation database's two tables as the wizard opens them, reading the installation
+// back as the finish page does when it shows, and the one-line summary it sends to the
+// publisher's registration page. Shared by the installation, the finish page and the
+// unattended installation.
 
 #include <string>
 
@@ -26,22 +27,28 @@ struct TInstallRecord {
   std::string email;
 };
 
-// The two table cursors of the finish page, on the default session, each giving the
-// database password before it opens.
-class TInstallRecordReader final {
+// The two table cursors of the installation database, Config_tbl and Societe_tbl, on the
+// default session, each giving the database password before it opens. The installation
+// writes through one pair, the finish page reads through another.
+class TInstallTables final {
  public:
-  TInstallRecordReader();
-  TInstallRecordReader(const TInstallRecordReader&) = delete;
-  TInstallRecordReader& operator=(const TInstallRecordReader&) = delete;
+  TInstallTables();
+  TInstallTables(const TInstallTables&) = delete;
+  TInstallTables& operator=(const TInstallTables&) = delete;
 
-  // Opens "Config" and "Societe" of P + "\ZELMORIC\Quorvex_Plus\scg.zmc", reads their first
-  // records and closes them again. Raises the database's errors ("Cannot open file %s",
-  // "Access denied", "Table '%s' not found", "Field '%s' not found").
-  TInstallRecord Read(const std::string& path);
+  // Names P + "\ZELMORIC\Quorvex_Plus\scg.zmc" as both cursors' database (before the
+  // table names, which naming the database clears), names the tables "Config" and "Societe",
+  // and opens Config_tbl, then Societe_tbl; each stands on its first record. Raises the
+  // database's errors ("Cannot open file %s", "Access denied", "Table '%s' not found").
+  void Open(const std::string& path);
 
   database::access::TTable Config_tbl;
   database::access::TTable Societe_tbl;
 };
+
+// Opens `tables` on P's database, reads the first records and closes Societe_tbl, then
+// Config_tbl. Raises what opening raises, and "Field '%s' not found".
+TInstallRecord ReadInstallRecord(TInstallTables& tables, const std::string& path);
 
 // The summary: product name, type, version, "B " and build, licensee, install date and
 // time, "&&&", then company, activity, address, telephone and e-mail, joined by "_". Every

@@ -1,7 +1,9 @@
 #include "app/skin.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPalette>
+#include <QPixmap>
 #include <QStringList>
 
 namespace app {
@@ -24,6 +26,14 @@ QFont TahomaFont(int pixel_size, bool bold) {
 
 QFont MsSansSerifFont(int pixel_size, bool bold) {
   return MakeFont(QStringLiteral("MS Sans Serif"), pixel_size, bold);
+}
+
+QLabel* MakePicture(const QString& resource, const QRect& layout, QWidget* parent) {
+  auto* const picture = new QLabel(parent);
+  picture->setGeometry(layout);
+  picture->setPixmap(QPixmap(resource));
+  picture->setScaledContents(true);
+  return picture;
 }
 
 QString BlackSkinStyleSheet() {

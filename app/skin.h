@@ -7,6 +7,10 @@
 #include <QFont>
 #include <QString>
 
+class QLabel;
+class QRect;
+class QWidget;
+
 namespace app {
 
 // Tahoma at `pixel_size`; falls back to Liberation Sans, then DejaVu Sans, then the
@@ -15,6 +19,9 @@ QFont TahomaFont(int pixel_size, bool bold = false);
 
 // MS Sans Serif at `pixel_size`, with the same fallbacks.
 QFont MsSansSerifFont(int pixel_size, bool bold = false);
+
+// A picture stretched over `layout` (left, top, width, height in `parent`), from a resource.
+QLabel* MakePicture(const QString& resource, const QRect& layout, QWidget* parent);
 
 // The style sheet of the "Black" skin: buttons, read-only memo, folder picker, progress bar
 // and balloon hints (Tahoma 11 px, framed in the dark 3D-shadow colour).

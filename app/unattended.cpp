@@ -276,8 +276,8 @@ int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::
       return kExitStopped;
     }
     observer.EndLine();
-    TInstallRecordReader reader;
-    const std::string summary = InstallSummary(reader.Read(values.path));
+    TInstallTables tables;
+    const std::string summary = InstallSummary(ReadInstallRecord(tables, values.path));
     for (const std::string& address :
          {std::string(kPublisherHomePage), RegistrationAddress(summary)}) {
       out << Utf8(address) << '\n';

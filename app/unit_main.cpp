@@ -35,14 +35,6 @@ QPushButton* MakeButton(const QString& caption, const QString& hint, const QRect
   return button;
 }
 
-QLabel* MakePicture(const QString& resource, const QRect& layout, QWidget* parent) {
-  auto* const picture = new QLabel(parent);
-  picture->setGeometry(layout);
-  picture->setPixmap(QPixmap(resource));
-  picture->setScaledContents(true);
-  return picture;
-}
-
 bool Showing(const TPage* page) {
   return page != nullptr && page->Showing();
 }
