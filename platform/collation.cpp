@@ -52,6 +52,55 @@ class TUtf16Text final {
   std::size_t size_;
 };
 
+// The hyphen and the apostrophe weigh almost nothing: "coop" and "co-op" sort together.
+bool IsLightMark(char c) {
+  return c == '-' || c == '\'';
+}
+
+bool HasLightMarks(std::string_view text) {
+  return text.find_first_of("-'") != std::string_view::npos;
+}
+
+std::string WithoutLightMarks(std::string_view text) {
+  std::string bare;
+  bare.reserve(text.size());
+  for (const char c : text) {
+    if (!IsLightMark(c)) {
+      bare.push_back(c);
+    }
+  }
+  return bare;
+}
+
+// Orders two texts that are equal once their hyphens and apostrophes are left out: mark by
+// mark, by position and then by the mark itself; a text without a further mark sorts first,
+// so "coop" < "co-op".
+int CompareLightMarks(std::string_view a, std::string_view b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  for (;;) {
+    while (i < a.size() && !IsLightMark(a[i])) {
+      ++i;
+    }
+    while (j < b.size() && !IsLightMark(b[j])) {
+      ++j;
+    }
+    const bool a_done = i >= a.size();
+    const bool b_done = j >= b.size();
+    if (a_done || b_done) {
+      return a_done == b_done ? 0 : (a_done ? -1 : 1);
+    }
+    if (i != j) {
+      return i < j ? -1 : 1;
+    }
+    if (a[i] != b[j]) {
+      return a[i] == '\'' ? -1 : 1;
+    }
+    ++i;
+    ++j;
+  }
+}
+
 std::string UserCollationLocale() {
   for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
     const char* value = std::getenv(variable);
@@ -80,6 +129,23 @@ class TCollators {
   }
 
   int Compare(std::string_view a, std::string_view b, bool ignore_case) {
+    const bool a_light = HasLightMarks(a);
+    const bool b_light = HasLightMarks(b);
+    if (!a_light && !b_light) {
+      return Collate(a, b, ignore_case);
+    }
+    // Hyphens and apostrophes first count for nothing; only texts equal without them are
+    // told apart by where their marks stand.
+    const std::string bare_a = a_light ? WithoutLightMarks(a) : std::string(a);
+    const std::string bare_b = b_light ? WithoutLightMarks(b) : std::string(b);
+    if (const int result = Collate(bare_a, bare_b, ignore_case); result != 0) {
+      return result;
+    }
+    return CompareLightMarks(a, b);
+  }
+
+ private:
+  int Collate(std::string_view a, std::string_view b, bool ignore_case) {
     const TUtf16Text ua(a);
     const TUtf16Text ub(b);
     // A collator is not safe for concurrent use of one object.
@@ -90,7 +156,6 @@ class TCollators {
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
   }
 
- private:
   static std::unique_ptr<UCollator, TCollatorCloser> Open(const std::string& locale,
                                                           UColAttributeValue strength) {
     UErrorCode status = U_ZERO_ERROR;
@@ -102,7 +167,9 @@ class TCollators {
     if (U_FAILURE(status)) {
       throw EPlatformError("No collator available for text comparison");
     }
-    ucol_setAttribute(collator.get(), UCOL_ALTERNATE_HANDLING, UCOL_SHIFTED, &status);
+    // Blanks, punctuation and symbols are real characters that sort before digits and
+    // letters, as in the comparison the stored text index chains were ordered by.
+    ucol_setAttribute(collator.get(), UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
     ucol_setAttribute(collator.get(), UCOL_STRENGTH, strength, &status);
     return collator;
   }

@@ -5,8 +5,11 @@
 // else may compare texts for ordering.
 //
 // The collator follows the user's locale (LC_ALL, LC_COLLATE, LANG; the root locale when
-// none is set), with punctuation such as hyphens and apostrophes shifted to weigh as little
-// as possible; tertiary strength, secondary when case is ignored.
+// none is set); tertiary strength, secondary when case is ignored. Blanks, punctuation and
+// symbols count and sort before digits and letters, so "AB" < "AB*" and "Jean Paul" differs
+// from "JeanPaul". Only the hyphen and the apostrophe weigh less: they are left out while the
+// rest of the texts differ and decide only between texts otherwise equal
+// ("coop" < "co-op" < "cop").
 
 #include <string_view>
 

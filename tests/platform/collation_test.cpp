@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(Collation, CaseIgnoredOnlyWhenAsked) {
@@ -15,6 +17,52 @@ TEST(Collation, AccentsSortBesideTheirLetter) {
   EXPECT_LT(platform::AnsiCompareText("\xE9t\xE9", "f", false), 0);
   EXPECT_GT(platform::AnsiCompareText("\xE9t\xE9", "ete", false), 0);
   EXPECT_LT(platform::AnsiCompareText("abc", "abd", false), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct TOrderedPair {
+  const char* a;
+  const char* b;
+  int sign;  // of AnsiCompareText(a, b), case counted
+  int sign_ignoring_case;
+};
+
+int Sign(int value) {
+  return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
+
+// The order of the comparison the stored text index chains follow: blanks, punctuation and
+// symbols count and sort before letters; hyphens and apostrophes only break ties.
+constexpr TOrderedPair kPairs[] = {
+    {"AB", "AB*", -1, -1},
+    {"Jean Paul", "JeanPaul", -1, -1},
+    {"  x", "x", -1, -1},
+    {"x", "x ", -1, -1},
+    {"1", "a", -1, -1},
+    {"coop", "co-op", -1, -1},
+    {"co-op", "cop", -1, -1},
+    {"coop", "cop", -1, -1},
+    {"co-op", "co-op", 0, 0},
+    {"Co-op", "co-op", 1, 0},
+    {"l'eau", "leau", 1, 1},
+    {"l'eau", "lf", -1, -1},
+    {"a", "A", -1, 0},
+    {"A", "b", -1, -1},
+    {"e", "\xE9", -1, -1},
+    {"\xE9", "f", -1, -1},
+    {"\xE9", "E", 1, 1},
+};
+
+TEST(Collation, BlanksAndPunctuationCountHyphensOnlyBreakTies) {
+  for (const TOrderedPair& pair : kPairs) {
+    SCOPED_TRACE(std::string(pair.a) + " / " + pair.b);
+    EXPECT_EQ(Sign(platform::AnsiCompareText(pair.a, pair.b, false)), pair.sign);
+    EXPECT_EQ(Sign(platform::AnsiCompareText(pair.b, pair.a, false)), -pair.sign);
+    EXPECT_EQ(Sign(platform::AnsiCompareText(pair.a, pair.b, true)), pair.sign_ignoring_case);
+  }
 }
 
 }  // namespace

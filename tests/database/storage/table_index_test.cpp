@@ -309,3 +309,30 @@ TEST(TTableIOIndex, IndexTabBlockBoundaryAt1024) {
 
 }  // namespace
 }  // namespace database::storage
+
+namespace database::storage {
+namespace {
+
+// Blanks and punctuation are part of a text key: texts that differ only in one are distinct
+// keys of a unique index, and the chain orders them as the comparison does (hyphens only
+// break ties).
+TEST(TTableIOIndex, UniqueTextKeysDifferingInBlanksOrPunctuation) {
+  TNewTableDef table{"T",
+                     {{"Name", ftString, 20, 0}},
+                     {{"ByName", TIndexOptions{}.Include(tiUnique), {0}}}};
+  TMemoryDatabase db({}, {table});
+  TTableIO& io = db.Table("T");
+  TRecordBuffer record(io);
+  for (const char* name : {"JeanPaul", "AB*", "cop", "Jean Paul", "co-op", "AB", "coop"}) {
+    record.Text(0, name);
+    EXPECT_NO_THROW(Append(io, record)) << name;
+  }
+  // Record numbers in key order: AB, AB*, co-op... as the comparison orders them.
+  EXPECT_EQ(ListNumbers(io.RecordList(1)), (std::vector<std::int32_t>{5, 1, 6, 4, 2, 3, 0}));
+  record.Text(0, "Jean Paul");
+  TFieldBuffers buffers = record.Buffers();
+  EXPECT_THROW(io.AppendRecord(buffers, false), EDatabaseError);
+}
+
+}  // namespace
+}  // namespace database::storage
