@@ -164,9 +164,27 @@ void TDatabase::SetConnected(bool connected) {
   }
   if (connected) {
     Connect();
-  } else {
-    Disconnect();
+    return;
   }
+  free_after_disconnect_ = false;
+  Disconnect();
+  if (free_after_disconnect_ && temporary_ && !Destroying()) {
+    free_after_disconnect_ = false;
+    if (auto* owner = dynamic_cast<TSession*>(Owner())) {
+      owner->FreeTemporary(*this);  // this object is gone after the call
+    }
+  }
+}
+
+void TDatabase::HandOverTo(TSession& session) noexcept {
+  session_->RemoveDatabase(*this);
+  session_ = &session;
+  session_name_.clear();
+  const TDatabase* other = database_name_.empty() ? nullptr : session.FindDatabase(database_name_);
+  if (other != nullptr && other != this) {
+    database_name_.clear();
+  }
+  session_->AddDatabase(*this);
 }
 
 void TDatabase::DoLoaded() {

@@ -85,6 +85,13 @@ class TDatabase final : public TComponent {
     }
   }
   bool Disconnecting() const { return disconnecting_; }
+  // Called by the session when the last counted cursor released this temporary database
+  // while it was disconnecting: the disconnect frees it once it is done.
+  void FreeAfterDisconnect() { free_after_disconnect_ = true; }
+  // Moves this database object into `session` without raising, as a session that goes away
+  // hands over what it does not own. A name that an object already there uses is cleared, so
+  // that the moved object is never found in place of that one.
+  void HandOverTo(TSession& session) noexcept;
   bool CanAccess() const { return can_access_; }
   const std::string& Password() const { return password_; }
   bool PasswordSet() const { return password_set_; }
@@ -158,6 +165,7 @@ class TDatabase final : public TComponent {
   bool password_set_ = false;
   bool connected_ = false;
   bool disconnecting_ = false;
+  bool free_after_disconnect_ = false;
   bool stream_connected_ = false;  // Connected read as True while loading
 
   std::unique_ptr<storage::TDBFileIO> file_io_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "database/access/access_error.h"
+#include "database/access/data_source.h"
 #include "database/access/database.h"
 #include "database/access/session.h"
 #include "database/access/value_convert.h"
@@ -50,7 +51,33 @@ class TStateRestore final {
 
 TDBRecordDataSet::TDBRecordDataSet(TComponent* owner) : TDBDataSet(owner) {}
 
-TDBRecordDataSet::~TDBRecordDataSet() = default;
+TDBRecordDataSet::~TDBRecordDataSet() {
+  for (TDataSource* source : std::vector<TDataSource*>(data_sources_)) {
+    source->SetDataSet(nullptr);
+  }
+}
+
+void TDBRecordDataSet::NotifyDataSources(bool record_changed) {
+  for (TDataSource* source : std::vector<TDataSource*>(data_sources_)) {
+    source->DataSetChanged(record_changed);
+  }
+}
+
+void TDBRecordDataSet::MoveFirstQuietly() noexcept {
+  cur_rec_ = -1;
+  try {
+    has_record_ = GetRecord(*record_buffer_, TGetMode::Next);
+  } catch (const platform::EError&) {
+    // The read that failed the operation fails again: the cursor shows no record.
+    cur_rec_ = -1;
+    has_record_ = false;
+  }
+  if (!has_record_) {
+    InitRecord(*record_buffer_);
+  }
+  bof_ = true;
+  eof_ = !has_record_;
+}
 
 void TDBRecordDataSet::CheckActive() const {
   if (!Active()) {
@@ -88,6 +115,7 @@ void TDBRecordDataSet::SetActive(bool active) {
     DoClose();
     Fire(AfterClose);
   }
+  NotifyDataSources(true);
 }
 
 void TDBRecordDataSet::CloseForDatabase() {
@@ -102,6 +130,7 @@ void TDBRecordDataSet::CloseForDatabase() {
   }
   DoClose();
   Fire(AfterClose);
+  NotifyDataSources(true);
 }
 
 void TDBRecordDataSet::DoOpen() {
@@ -111,6 +140,8 @@ void TDBRecordDataSet::DoOpen() {
     AllocateBuffers();
     state_ = dsBrowse;
     cur_rec_ = -1;
+    CursorOpened();
+    cur_rec_ = -1;
     has_record_ = GetRecord(*record_buffer_, TGetMode::Next);
     bof_ = true;
     eof_ = !has_record_;
@@ -119,6 +150,7 @@ void TDBRecordDataSet::DoOpen() {
     throw;
   }
   Fire(AfterOpen);
+  NotifyDataSources(true);
 }
 
 void TDBRecordDataSet::DoClose() noexcept {
@@ -305,6 +337,7 @@ void TDBRecordDataSet::First() {
   bof_ = true;
   eof_ = !has_record_;
   Fire(AfterScroll);
+  NotifyDataSources(true);
 }
 
 void TDBRecordDataSet::Last() {
@@ -318,6 +351,7 @@ void TDBRecordDataSet::Last() {
   eof_ = true;
   bof_ = !has_record_;
   Fire(AfterScroll);
+  NotifyDataSources(true);
 }
 
 void TDBRecordDataSet::Next() {
@@ -332,6 +366,7 @@ void TDBRecordDataSet::Next() {
     }
   }
   Fire(AfterScroll);
+  NotifyDataSources(true);
 }
 
 void TDBRecordDataSet::Prior() {
@@ -346,6 +381,7 @@ void TDBRecordDataSet::Prior() {
     }
   }
   Fire(AfterScroll);
+  NotifyDataSources(true);
 }
 
 int TDBRecordDataSet::RecNo() const {
@@ -367,12 +403,14 @@ void TDBRecordDataSet::SetRecNo(int n) {
   cur_rec_ = n - 1;
   Resync();
   Fire(AfterScroll);
+  NotifyDataSources(true);
 }
 
-std::int32_t TDBRecordDataSet::GetBookmark() const {
+std::optional<std::int32_t> TDBRecordDataSet::GetBookmark() const {
   CheckActive();
-  if (!has_record_) {
-    RaiseAccessError(TAccessMessage::NoRecords);
+  // The buffer of a record being inserted still holds the bookmark of the record shown before.
+  if (!has_record_ || state_ == dsInsert) {
+    return std::nullopt;
   }
   return storage::LoadInteger(
       std::span<const std::uint8_t>(record_buffer_->bytes.data() + layout_.bookmark_offset, 4));
@@ -395,6 +433,7 @@ void TDBRecordDataSet::GotoBookmark(std::int32_t bookmark) {
   cur_rec_ = position;
   Resync();
   Fire(AfterScroll);
+  NotifyDataSources(true);
 }
 
 void TDBRecordDataSet::Refresh() {
@@ -403,6 +442,7 @@ void TDBRecordDataSet::Refresh() {
   InternalRefresh();
   Resync();
   Fire(AfterRefresh);
+  NotifyDataSources(true);
 }
 
 void TDBRecordDataSet::CheckCanModifyOrRaise() const {
@@ -486,6 +526,7 @@ void TDBRecordDataSet::Post() {
   modified_ = false;
   Resync();
   Fire(AfterPost);
+  NotifyDataSources(true);
 }
 
 void TDBRecordDataSet::Cancel() {
@@ -501,6 +542,7 @@ void TDBRecordDataSet::Cancel() {
   modified_ = false;
   Resync();
   Fire(AfterCancel);
+  NotifyDataSources(true);
 }
 
 void TDBRecordDataSet::Delete() {
@@ -512,8 +554,13 @@ void TDBRecordDataSet::Delete() {
   if (CursorRecordCount() == 0 || !has_record_) {
     RaiseAccessError(TAccessMessage::DataSetEmpty, {}, Name());
   }
-  CheckBrowseMode();
+  // Delete removes the record at CurRec as stored: an edit in progress is dropped, not posted
+  // (posting it first could even refuse the delete with the edit's own uniqueness error).
   CheckCanModifyOrRaise();
+  if (state_ == dsEdit) {
+    state_ = dsBrowse;
+    modified_ = false;
+  }
   Fire(BeforeDelete);
   Fire(BeforeScroll);
   RunWithErrorEvent(OnDeleteError, [&] { InternalDelete(); });
@@ -521,6 +568,7 @@ void TDBRecordDataSet::Delete() {
   Resync();
   Fire(AfterDelete);
   Fire(AfterScroll);
+  NotifyDataSources(true);
 }
 
 void TDBRecordDataSet::CheckBrowseMode() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "database/storage/optim_blob_stream.h"
 
 namespace database::access {
+
+class TDataSource;
 
 enum TDataSetState : std::uint8_t {
   dsInactive,
@@ -96,8 +99,9 @@ class TDBRecordDataSet : public TDBDataSet {
   // 0 <= n <= RecordCount and n differing from RecNo: goes to record n (0: the first);
   // any other n is ignored.
   void SetRecNo(int n);
-  // The current record's record number; raises "No records" without a current record.
-  std::int32_t GetBookmark() const;
+  // The current record's record number; none without a current record, and none for a record
+  // being inserted, which has no record number yet.
+  std::optional<std::int32_t> GetBookmark() const;
   // Raises "Bookmark not found" when no item of the cursor order has that record number.
   void GotoBookmark(std::int32_t bookmark);
   void Refresh();
@@ -142,6 +146,8 @@ class TDBRecordDataSet : public TDBDataSet {
   // Called by a field after it wrote its value.
   void FieldChanged(TField& field);
   const TBufferLayout& Layout() const { return layout_; }
+  // The buffer each record tested by a filter or a locate is loaded into; null while closed.
+  TRecordBuffer* FilterRecordBuffer() const { return filter_buffer_.get(); }
 
   TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
   TDataSetNotifyEvent BeforeScroll, AfterScroll, BeforeRefresh, AfterRefresh, OnCalcFields;
@@ -162,6 +168,8 @@ class TDBRecordDataSet : public TDBDataSet {
   virtual void InternalPost(bool inserting) = 0;
   virtual void InternalDelete() = 0;
   virtual void InternalRefresh() {}
+  // Open has reached browse state; the first record is read right after.
+  virtual void CursorOpened() {}
   virtual void ApplyFilter() {}
   virtual void RemoveFilter() {}
 
@@ -177,6 +185,25 @@ class TDBRecordDataSet : public TDBDataSet {
   void Resync();
 
   TRecordBuffer& RecordBuffer() { return *record_buffer_; }
+  TRecordBuffer& KeyBuffer() { return *key_buffer_; }
+  TRecordBuffer& RangeStartBuffer() { return *range_start_; }
+  TRecordBuffer& RangeEndBuffer() { return *range_end_; }
+  // Switches to an internal state (key or filter) and back; the caller restores what it got.
+  TDataSetState SwapState(TDataSetState state) {
+    const TDataSetState previous = state_;
+    state_ = state;
+    return previous;
+  }
+  // Moves to the first record after an operation failed: no event, and a record that cannot
+  // be read leaves the cursor without a current record instead of raising again.
+  void MoveFirstQuietly() noexcept;
+  // Tells the data sources of this dataset that it opened, closed or moved.
+  void NotifyDataSources(bool record_changed);
+  void Fire(const TDataSetNotifyEvent& event) {
+    if (event) {
+      event(*this);
+    }
+  }
   int cur_rec_ = -1;  // position in the cursor order; -1 before the first record
 
  private:
@@ -189,11 +216,7 @@ class TDBRecordDataSet : public TDBDataSet {
   void DoOpen();
   void DoClose() noexcept;
   void RunWithErrorEvent(const TDataSetErrorEvent& handler, const std::function<void()>& work);
-  void Fire(const TDataSetNotifyEvent& event) {
-    if (event) {
-      event(*this);
-    }
-  }
+  friend class TDataSource;
 
   storage::TDBMediumType medium_type_ = storage::mtDisk;
   bool auto_calc_fields_ = true;
@@ -214,6 +237,7 @@ class TDBRecordDataSet : public TDBDataSet {
   std::unique_ptr<TRecordBuffer> range_end_;      // end key of a range
   TRecordBuffer* calc_buffer_ = nullptr;          // the buffer being computed in dsCalcFields
   TDataSetState state_before_calc_ = dsInactive;
+  std::vector<TDataSource*> data_sources_;  // not owned; each detaches itself
 };
 
 }  // namespace database::access

@@ -50,8 +50,9 @@ TSession::~TSession() {
     while (!databases_.empty()) {
       TDatabase* database = databases_.back();
       databases_.pop_back();
-      database->SetSessionName({});
-      list_.DefaultSession().AddDatabase(*database);
+      // The duplicate-name check could raise here, out of a destructor: a clash with a
+      // database object of the default session clears the moved object's name instead.
+      database->HandOverTo(list_.DefaultSession());
     }
   }
   if (auto_number_ >= 0) {
@@ -241,7 +242,10 @@ void TSession::CloseDatabase(TDatabase& database) {
   }
   if (!database.Temporary()) {
     database.SetConnected(false);
-  } else if (!database.Destroying() && !database.Disconnecting()) {
+  } else if (database.Disconnecting()) {
+    // Disconnected directly while its cursors were open: freed once the disconnect is done.
+    database.FreeAfterDisconnect();
+  } else if (!database.Destroying()) {
     if (auto* owner = dynamic_cast<TSession*>(database.Owner())) {
       owner->FreeTemporary(database);
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -103,6 +104,29 @@ class AccessTest : public ::testing::Test {
       table.Close();
       file_io.Close();
     }
+    return path;
+  }
+
+  // A database holding the one table `def` with `count` records, `fill` setting the values of
+  // record i, appended by the table reader itself.
+  std::string MakeTable(const TNewTableDef& def, std::size_t count,
+                        const std::function<void(storage::test::TRecordBuffer&, std::size_t)>& fill,
+                        const std::string& name = "t.zmc") {
+    const std::string path = Path(name);
+    CreateDatabaseFile(path, TNewDatabaseOptions{});
+    AddTableToFile(path, def);
+    TDBFileIO file_io(mtDisk);
+    file_io.Open(path, mtDisk, 0, false, false);
+    TTableIO table(file_io);
+    table.SetTableName(def.name);
+    table.Open();
+    for (std::size_t i = 0; i < count; ++i) {
+      storage::test::TRecordBuffer record(table);
+      fill(record, i);
+      storage::test::Append(table, record);
+    }
+    table.Close();
+    file_io.Close();
     return path;
   }
 

@@ -179,3 +179,56 @@ TEST_F(TSessionTest, FileLockRetriesThenTimesOutOrWaitsWithoutLimit) {
 
 }  // namespace
 }  // namespace database::access
+
+namespace database::access {
+namespace {
+
+// A session that goes away hands the database objects it does not own to the default
+// session. When one of them carries the name of a temporary database in use there, the
+// hand-over must not raise out of the destructor (the process would end): the moved object
+// loses its name, and the temporary one stays the one found by that name.
+TEST_F(TSessionTest, DestroyedSessionHandsOverAClashingDatabaseQuietly) {
+  const std::string path = MakeDatabase({{"A", 1}});
+  TTable cursor(nullptr);
+  cursor.SetDatabaseName(path);
+  cursor.SetTableName("Societe");
+  cursor.Open();  // a temporary database object of that path in "Default", in use
+  TDatabase* temporary = Session().FindDatabase(path);
+  ASSERT_NE(temporary, nullptr);
+  TDatabase database(nullptr);
+  {
+    TSession session(nullptr);
+    session.SetSessionName("Other");
+    database.SetSessionName("Other");
+    database.SetDatabaseName(path);
+  }
+  EXPECT_EQ(&database.Session(), &Session());
+  EXPECT_TRUE(database.DatabaseName().empty());
+  EXPECT_EQ(Session().FindDatabase(path), temporary);
+  EXPECT_EQ(cursor.RecordCount(), 1);
+}
+
+// A temporary database disconnected directly while its cursors are open closes them; the
+// last one releasing it frees it, as closing them one by one would.
+TEST_F(TSessionTest, TemporaryDatabaseDisconnectedUnderItsCursorsIsFreed) {
+  const std::string path = MakeDatabase({{"A", 1}});
+  TTable first(nullptr);
+  TTable second(nullptr);
+  for (TTable* cursor : {&first, &second}) {
+    cursor->SetDatabaseName(path);
+    cursor->SetTableName("Societe");
+    cursor->Open();
+  }
+  TDatabase* temporary = Session().FindDatabase(path);
+  ASSERT_NE(temporary, nullptr);
+  EXPECT_EQ(temporary->RefCount(), 2);
+  temporary->SetConnected(false);
+  EXPECT_FALSE(first.Active());
+  EXPECT_FALSE(second.Active());
+  EXPECT_EQ(Session().FindDatabase(path), nullptr);
+  first.Open();  // a new temporary database object serves the path again
+  EXPECT_EQ(first.RecordCount(), 1);
+}
+
+}  // namespace
+}  // namespace database::access
