@@ -50,6 +50,23 @@ constexpr std::array kMessages = {
     TMessageText{TAccessMessage::InvalidDateTime, "'%s' is not a valid date and time"},
     TMessageText{TAccessMessage::ValueOutOfRange, "Value '%s' is out of range for this field"},
     TMessageText{TAccessMessage::InvalidConversion, "Cannot convert the value for field '%s'"},
+    TMessageText{TAccessMessage::InvalidFilterCharacter, "Invalid filter expression character: '%s'"},
+    TMessageText{TAccessMessage::UnterminatedString, "Unterminated string constant"},
+    TMessageText{TAccessMessage::UnterminatedFieldName, "Unterminated field name"},
+    TMessageText{TAccessMessage::FilterIncorrectlyTerminated,
+                 "Filter expression incorrectly terminated"},
+    TMessageText{TAccessMessage::LeftParenExpected, "'(' expected but %s found"},
+    TMessageText{TAccessMessage::RightParenExpected, "')' expected but %s found"},
+    TMessageText{TAccessMessage::RightParenOrCommaExpected, "')' or ',' expected but %s found"},
+    TMessageText{TAccessMessage::EmptyInList, "IN predicate list may not be empty"},
+    TMessageText{TAccessMessage::ExpressionExpected, "Expression expected but %s found"},
+    TMessageText{TAccessMessage::TypeMismatch, "Type mismatch in expression"},
+    // Not one of the product's own messages: the bound that keeps hostile input from
+    // exhausting the stack.
+    TMessageText{TAccessMessage::FilterTooDeep,
+                 "Filter expression nested too deeply (more than %s levels)"},
+    TMessageText{TAccessMessage::NoIndexActive, "No index currently active"},
+    TMessageText{TAccessMessage::CircularDataLink, "Circular datalinks are not allowed"},
 };
 
 }  // namespace

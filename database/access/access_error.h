@@ -44,6 +44,19 @@ enum class TAccessMessage {
   InvalidDateTime,             // "'%s' is not a valid date and time"
   ValueOutOfRange,             // "Value '%s' is out of range for this field"
   InvalidConversion,           // "Cannot convert the value for field '%s'"
+  InvalidFilterCharacter,      // "Invalid filter expression character: '%s'"
+  UnterminatedString,          // "Unterminated string constant"
+  UnterminatedFieldName,       // "Unterminated field name"
+  FilterIncorrectlyTerminated,  // "Filter expression incorrectly terminated"
+  LeftParenExpected,           // "'(' expected but %s found"
+  RightParenExpected,          // "')' expected but %s found"
+  RightParenOrCommaExpected,   // "')' or ',' expected but %s found"
+  EmptyInList,                 // "IN predicate list may not be empty"
+  ExpressionExpected,          // "Expression expected but %s found"
+  TypeMismatch,                // "Type mismatch in expression"
+  FilterTooDeep,               // "Filter expression nested too deeply (more than %s levels)"
+  NoIndexActive,               // "No index currently active"
+  CircularDataLink,            // "Circular datalinks are not allowed"
 };
 
 std::string AccessMessage(TAccessMessage message, std::string_view argument = {});

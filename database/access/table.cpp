@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "database/access/access_error.h"
+#include "database/access/data_source.h"
 #include "database/access/database.h"
+#include "database/access/filter_parser.h"
+#include "database/access/master_data_link.h"
 #include "database/access/session.h"
 #include "database/storage/database_error.h"
 #include "database/storage/field_types.h"
@@ -11,7 +14,10 @@
 
 namespace database::access {
 
-TTable::TTable(TComponent* owner) : TDBRecordDataSet(owner) {}
+TTable::TTable(TComponent* owner)
+    : TDBRecordDataSet(owner),
+      filter_parser_(std::make_unique<TFilterParser>(*this)),
+      master_link_(std::make_unique<TMasterDataLink>(*this)) {}
 
 TTable::~TTable() {
   MarkDestroying();
@@ -62,6 +68,15 @@ void TTable::SetIndexName(const std::string& name) {
   }
   CheckBrowseMode();
   ChooseIndex();
+  ranged_ = false;
+  range_field_count_ = 0;
+  if (master_link_->Active() && !master_link_->Fields().empty()) {
+    ApplyMasterRange();
+  }
+  // A filter still set keeps holding on the new order.
+  if (filtered_) {
+    ApplyFilter();
+  }
   First();
 }
 
@@ -136,6 +151,8 @@ void TTable::OpenCursor() {
 }
 
 void TTable::CloseCursor() noexcept {
+  ranged_ = false;
+  range_field_count_ = 0;
   if (table_opened_ && table_io_ != nullptr) {
     table_io_->Close();
   }
@@ -168,7 +185,9 @@ void TTable::InternalPost(bool inserting) {
                               } else if (index_idx_ >= 0 && selector == index_idx_) {
                                 // Another cursor of the same reader may have added records
                                 // this copy lacks: the position is kept inside the copy.
-                                const int at = std::clamp(position, 0, CursorRecordCount());
+                                const int at = std::clamp(
+                                    FilterOrRangeActive() ? KeyPosition() : position, 0,
+                                    CursorRecordCount());
                                 order_.insert(order_.begin() + at, ref);
                                 cur_rec_ = at;
                               }
@@ -179,13 +198,21 @@ void TTable::InternalPost(bool inserting) {
   if (physical < 0) {
     storage::RaiseDatabaseError(storage::TDbMessage::GeneralError);
   }
-  table_io_->ModifyRecord(buffers, physical, [this](int selector, int, int new_position) {
+  table_io_->ModifyRecord(buffers, physical, [this](int selector, int old_position,
+                                                   int new_position) {
     if (selector != index_idx_ || cur_rec_ < 0 || cur_rec_ >= CursorRecordCount()) {
       return;
     }
     const storage::RecordRef ref = order_[static_cast<std::size_t>(cur_rec_)];
     order_.erase(order_.begin() + cur_rec_);
-    const int at = std::clamp(new_position, 0, CursorRecordCount());
+    // The new position counts the record as still at its old place: a move forward lands one
+    // place earlier once the record is out of the list. A filtered or ranged order is a
+    // subset of the index, where the record's place is found by its key.
+    int target = new_position > old_position ? new_position - 1 : new_position;
+    if (FilterOrRangeActive()) {
+      target = KeyPosition();
+    }
+    const int at = std::clamp(target, 0, CursorRecordCount());
     order_.insert(order_.begin() + at, ref);
     cur_rec_ = at;
   });
@@ -203,10 +230,50 @@ void TTable::InternalDelete() {
   }
 }
 
+void TTable::CursorOpened() {
+  opening_ = true;
+  try {
+    ranged_ = false;
+    range_field_count_ = 0;
+    if (master_link_->Active() && !master_link_->Fields().empty()) {
+      ApplyMasterRange();
+    }
+    if (filtered_) {
+      ApplyFilter();
+    }
+  } catch (...) {
+    opening_ = false;
+    throw;
+  }
+  opening_ = false;
+}
+
 void TTable::InternalRefresh() {
   const std::int32_t current =
       cur_rec_ >= 0 && cur_rec_ < CursorRecordCount() ? RecordNoAt(cur_rec_) : -1;
+  if (ranged_ && index_idx_ < 0) {
+    RaiseAccessError(TAccessMessage::NoIndexActive, {}, Name());
+  }
   order_ = table_io_->RecordList(index_idx_ + 1);
+  if (ranged_) {
+    if (CutOrderToRange()) {
+      cur_rec_ = -1;
+    }
+  }
+  if (filtered_) {
+    opening_ = true;  // the refresh re-reads the buffers itself
+    try {
+      ApplyFilter();
+    } catch (...) {
+      opening_ = false;
+      throw;
+    }
+    opening_ = false;
+    return;
+  }
+  if (ranged_) {
+    return;
+  }
   const auto found = std::find_if(order_.begin(), order_.end(), [&](const storage::RecordRef& ref) {
     return ref.RecordNo == current;
   });

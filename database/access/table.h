@@ -5,10 +5,14 @@
 // order in step with the reader's notifications.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "database/access/db_record_data_set.h"
+#include "database/access/expr_parser_base.h"
 #include "database/storage/stored_defs.h"
 #include "database/storage/table_io.h"
 
@@ -25,6 +29,26 @@ struct TIndexDef {
   std::string name;
   std::string fields;  // the key field names joined by ","
   storage::TIndexOptions options;
+};
+
+class TDataSource;
+class TFilterParser;
+class TMasterDataLink;
+
+enum TLocateOption : std::uint8_t { loCaseInsensitive = 0, loPartialKey = 1 };
+
+// A set of locate options.
+class TLocateOptions final {
+ public:
+  TLocateOptions() = default;
+  TLocateOptions& Include(TLocateOption option) {
+    bits_ = static_cast<std::uint8_t>(bits_ | (1u << option));
+    return *this;
+  }
+  bool Contains(TLocateOption option) const { return (bits_ >> option) & 1u; }
+
+ private:
+  std::uint8_t bits_ = 0;
 };
 
 // Invariants while open: the table reader is open (counted once for this cursor), the cursor
@@ -56,6 +80,51 @@ class TTable final : public TDBRecordDataSet {
   const storage::TRecordList& CursorOrder() const { return order_; }
   bool CanModify() const override;
 
+  // Filtering. A record passes when OnFilterRecord (if assigned) leaves Accept True and,
+  // when Filter is not empty, the expression evaluates to True under FilterOptions.
+  const std::string& Filter() const { return filter_; }
+  // On an open cursor: the browse check; a non-empty text is parsed first, and a syntax or
+  // type error raises with nothing changed; an active filter is applied again, and when that
+  // raises the previous text and options come back (applied again) and the error passes on.
+  void SetFilter(const std::string& text);
+  TFilterOptions FilterOptions() const { return filter_options_; }
+  void SetFilterOptions(TFilterOptions options);
+  bool Filtered() const { return filtered_; }
+  // On an open cursor: the browse check, ApplyFilter or RemoveFilter when the value changes,
+  // then the first record.
+  void SetFiltered(bool filtered);
+  using TFilterRecordEvent = std::function<void(TDBRecordDataSet& sender, bool& accept)>;
+  using TFilterProgressEvent = std::function<void(TDBRecordDataSet& sender, int percent)>;
+  TFilterRecordEvent OnFilterRecord;
+  TFilterProgressEvent OnFilterProgress;
+  TFilterParser& FilterParser() { return *filter_parser_; }
+  // Keeps the records of the cursor order that pass; in every case the cursor ends in browse
+  // state on its first record.
+  void ApplyFilter() override;
+  // The ordering index's whole order again, the first record.
+  void RemoveFilter() override;
+
+  // Finds the first record whose fields `key_fields` (names separated by ";") equal `values`
+  // (one per field; for one field the first element), through a fitting index or by a scan,
+  // and makes it current. False, with the position unchanged, when none is found. Raises
+  // "Field '%s' not found" (cursor named).
+  bool Locate(const std::string& key_fields, const std::vector<TValue>& values,
+              TLocateOptions options = {});
+  // The values of `result_fields` of the first record matching the key exactly (letter case
+  // counted), one per field; none when nothing matches. The current record does not change.
+  std::optional<std::vector<TValue>> Lookup(const std::string& key_fields,
+                                            const std::vector<TValue>& values,
+                                            const std::string& result_fields);
+
+  // Master-detail. Raises "Circular datalinks are not allowed" (cursor named) for a source
+  // whose dataset is this cursor or is linked back to it.
+  TDataSource* MasterSource() const;
+  void SetMasterSource(TDataSource* source);
+  const std::string& MasterFields() const;
+  // Restores the previous names and raises again when the master does not have them.
+  void SetMasterFields(const std::string& names);
+  bool Ranged() const { return ranged_; }
+
  protected:
   void OpenCursor() override;
   void CloseCursor() noexcept override;
@@ -67,9 +136,30 @@ class TTable final : public TDBRecordDataSet {
   void InternalPost(bool inserting) override;
   void InternalDelete() override;
   void InternalRefresh() override;
+  void CursorOpened() override;
 
  private:
+  friend class TMasterDataLink;
   void ChooseIndex();
+  // Filtering.
+  bool RecordPasses();
+  // Locating: the record position in the cursor order, or -1. Leaves the found record in the
+  // filter buffer.
+  int LocateRecord(const std::string& key_fields, const std::vector<TValue>& values,
+                   TLocateOptions options, bool make_current);
+  int ChooseSearchIndex(const std::vector<TField*>& fields, bool case_insensitive) const;
+  int PositionOfRecordNo(std::int32_t record_no, const storage::TRecordList& index_list,
+                         int index_position) const;
+  // The position in the cursor order at which the record in the current buffer belongs under
+  // the ordering index.
+  int KeyPosition();
+  bool FilterOrRangeActive() const { return ranged_ || (filtered_ && order_filtered_); }
+  // Master ranges.
+  void ApplyMasterRange();
+  void CancelRange();
+  // Cuts the copied index order down to the range held in the range buffers; false when the
+  // order was empty.
+  bool CutOrderToRange();
 
   std::string table_name_;
   std::string index_name_;
@@ -81,6 +171,17 @@ class TTable final : public TDBRecordDataSet {
   storage::TRecordList order_;             // the cursor order
   int index_idx_ = -1;
   bool can_modify_ = false;
+
+  std::string filter_;
+  TFilterOptions filter_options_;
+  bool filtered_ = false;
+  bool order_filtered_ = false;  // the cursor order was cut by a filter since the last copy
+  bool opening_ = false;         // within open: the first record is read by open itself
+  std::unique_ptr<TFilterParser> filter_parser_;
+
+  std::unique_ptr<TMasterDataLink> master_link_;
+  bool ranged_ = false;
+  int range_field_count_ = 0;  // leading index fields the range covers
 };
 
 }  // namespace database::access

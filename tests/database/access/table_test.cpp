@@ -69,7 +69,7 @@ TEST_F(TTableTest, RecNoAndBookmarks) {
   cursor->AfterScroll = [&](TDBRecordDataSet&) { ++scrolls; };
   cursor->SetRecNo(3);
   EXPECT_EQ(cursor->FieldByName("Societe").AsString(), "C");
-  const std::int32_t bookmark = cursor->GetBookmark();
+  const std::int32_t bookmark = cursor->GetBookmark().value();
   cursor->SetRecNo(4);  // beyond RecordCount: ignored
   cursor->SetRecNo(3);  // unchanged: ignored
   EXPECT_EQ(scrolls, 1);
@@ -352,6 +352,98 @@ TEST_F(TTableTest, CalculatedFieldsAreComputedInTheirOwnState) {
   cursor->Next();
   EXPECT_EQ(doubled.AsFloat(), 4.0);
   EXPECT_EQ(cursor->Layout().bookmark_offset + 5, cursor->Layout().buffer_size);
+}
+
+}  // namespace
+}  // namespace database::access
+
+namespace database::access {
+namespace {
+
+// Keys 10, 20, 30, 40 under a primary index on K, the cursor's order.
+class TKeyedCursorTest : public test::AccessTest {
+ protected:
+  std::unique_ptr<TTable> OpenKeys(std::vector<std::int64_t> keys = {10, 20, 30, 40}) {
+    const storage::TNewTableDef def{"K",
+                           {{"K", storage::ftInteger, 0, 0}, {"N", storage::ftString, 10, 0}},
+                           {{"ByK", storage::TIndexOptions{}.Include(storage::tiPrimary), {0}}}};
+    const std::string path = MakeTable(def, keys.size(), [&](auto& record, std::size_t i) {
+      record.Int(0, keys[i]).Text(1, "n" + std::to_string(keys[i]));
+    });
+    auto cursor = std::make_unique<TTable>(nullptr);
+    cursor->SetName("K_tbl");
+    cursor->SetDatabaseName(path);
+    cursor->SetTableName("K");
+    cursor->Open();
+    return cursor;
+  }
+
+  static std::vector<std::int64_t> Keys(TTable& cursor) {
+    std::vector<std::int64_t> keys;
+    for (cursor.First(); !cursor.Eof(); cursor.Next()) {
+      keys.push_back(cursor.FieldByName("K").AsInteger());
+    }
+    return keys;
+  }
+};
+
+// A modified key moves the record in the cursor order to where the index puts it, forward
+// and backward, as a refresh would show it.
+TEST_F(TKeyedCursorTest, EditedKeyMovesTheRecordWhereTheIndexPutsIt) {
+  struct TCase {
+    std::int64_t from;
+    std::int64_t to;
+    std::vector<std::int64_t> order;
+    int rec_no;
+  };
+  const TCase cases[] = {{10, 35, {20, 30, 35, 40}, 3},
+                         {10, 45, {20, 30, 40, 45}, 4},
+                         {40, 15, {10, 15, 20, 30}, 2},
+                         {20, 25, {10, 25, 30, 40}, 2}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+    auto cursor = OpenKeys();
+    ASSERT_TRUE(cursor->Locate("K", {TValue(c.from)}));
+    cursor->Edit();
+    cursor->FieldByName("K").SetAsInteger(c.to);
+    cursor->Post();
+    EXPECT_EQ(cursor->RecNo(), c.rec_no);
+    EXPECT_EQ(cursor->FieldByName("K").AsInteger(), c.to);
+    EXPECT_EQ(Keys(*cursor), c.order);
+    cursor->Refresh();
+    EXPECT_EQ(Keys(*cursor), c.order);
+    cursor->Close();
+    std::filesystem::remove(Path("t.zmc"));
+  }
+}
+
+// Delete removes the stored record at the current position; an edit in progress is dropped,
+// even one that would break the unique key.
+TEST_F(TKeyedCursorTest, DeleteDropsAnEditInProgress) {
+  auto cursor = OpenKeys();
+  std::vector<std::string> events;
+  cursor->BeforePost = [&](TDBRecordDataSet&) { events.push_back("BeforePost"); };
+  cursor->BeforeDelete = [&](TDBRecordDataSet&) { events.push_back("BeforeDelete"); };
+  cursor->AfterDelete = [&](TDBRecordDataSet&) { events.push_back("AfterDelete"); };
+  cursor->SetRecNo(2);
+  cursor->Edit();
+  cursor->FieldByName("K").SetAsInteger(30);  // the key of another record
+  cursor->Delete();
+  EXPECT_EQ(events, (std::vector<std::string>{"BeforeDelete", "AfterDelete"}));
+  EXPECT_EQ(cursor->State(), dsBrowse);
+  EXPECT_EQ(Keys(*cursor), (std::vector<std::int64_t>{10, 30, 40}));
+}
+
+// A record being inserted has no bookmark: the bookmark of the record shown before would
+// lead a later GotoBookmark to that record without a word.
+TEST_F(TKeyedCursorTest, RecordBeingInsertedHasNoBookmark) {
+  auto cursor = OpenKeys();
+  EXPECT_EQ(cursor->GetBookmark(), std::optional<std::int32_t>(0));
+  cursor->Insert();
+  EXPECT_EQ(cursor->GetBookmark(), std::nullopt);
+  cursor->FieldByName("K").SetAsInteger(50);
+  cursor->Post();
+  EXPECT_EQ(cursor->GetBookmark(), std::optional<std::int32_t>(4));
 }
 
 }  // namespace
