@@ -11,6 +11,7 @@
 
 #include "database/access/access_error.h"
 #include "database/access/database.h"
+#include "database/access/db_tool_search.h"
 #include "database/access/field.h"
 #include "database/access/field_json.h"
 #include "database/access/table.h"
@@ -38,7 +39,11 @@ constexpr char kUsage[] =
     "--mode 0..4] [--compress] [--crc-check]\n"
     "       dbtool tables FILE\n"
     "       dbtool schema FILE TABLE\n"
-    "       dbtool dump FILE TABLE [--password P] [--index NAME]\n"
+    "       dbtool dump FILE TABLE [--password P] [--index NAME] [--filter EXPR "
+    "[--case-insensitive] [--no-partial]]\n"
+    "       dbtool find FILE TABLE --fields A;B --values JSON [--case-insensitive] [--partial] "
+    "[--password P]\n"
+    "       dbtool lookup FILE TABLE --fields A;B --values JSON --result C;D [--password P]\n"
     "       dbtool insert FILE TABLE [--password P]\n"
     "       dbtool check FILE [--password P]\n";
 
@@ -413,6 +418,22 @@ int Dump(const TArgs& args, std::ostream& out, std::ostream& err) {
   database.SetReadOnly(true);
   TTable table(nullptr);
   OpenTable(table, path, args.positional[1], args.Option("--password"), args.Option("--index"));
+  if (const auto expression = args.Option("--filter")) {
+    TFilterOptions options;
+    if (args.Flag("--case-insensitive")) {
+      options.Include(foCaseInsensitive);
+    }
+    if (args.Flag("--no-partial")) {
+      options.Include(foNoPartialCompare);
+    }
+    try {
+      FilterForDump(table, *expression, options);
+    } catch (const EDatabaseError& error) {
+      throw ECannotOpen(platform::AnsiToUtf8(error.what()));
+    }
+  } else if (args.Flag("--case-insensitive") || args.Flag("--no-partial")) {
+    throw EUsage("--case-insensitive and --no-partial go with --filter");
+  }
   const int count = table.RecordCount();
   int failed = 0;
   if (count > 0) {
@@ -484,6 +505,40 @@ int Insert(const TArgs& args, std::istream& in, std::ostream& out, std::ostream&
   return failed > 0 ? kExitSomeFailed : kExitOk;
 }
 
+// find and lookup: a cursor on the table (read-only, as dump's), the key fields and values.
+int Search(const TArgs& args, bool lookup, std::ostream& out) {
+  NeedPositional(args, 2);
+  const auto fields = args.Option("--fields");
+  const auto values = args.Option("--values");
+  if (!fields || !values) {
+    throw EUsage(std::string(lookup ? "lookup" : "find") + " needs --fields and --values");
+  }
+  const auto result = args.Option("--result");
+  if (lookup && !result) {
+    throw EUsage("lookup needs --result");
+  }
+  const std::string path = EnginePath(args.positional[0]);
+  TDatabase database(nullptr);
+  database.SetDatabaseName(path);
+  database.SetReadOnly(true);
+  TTable table(nullptr);
+  OpenTable(table, path, args.positional[1], args.Option("--password"), std::nullopt);
+  try {
+    if (lookup) {
+      LookupValues(table, *fields, *values, *result, out);
+      return kExitOk;
+    }
+    return FindRecord(table, *fields, *values, args.Flag("--case-insensitive"),
+                      args.Flag("--partial"), out)
+               ? kExitOk
+               : kExitSomeFailed;
+  } catch (const EJsonError& error) {
+    throw EUsage("--values: " + std::string(error.what()));
+  } catch (const EDatabaseError& error) {
+    throw ECannotOpen(platform::AnsiToUtf8(error.what()));
+  }
+}
+
 int Check(const TArgs& args, std::ostream& out) {
   NeedPositional(args, 1);
   TOpenDatabase db(args.positional[0], false, args.Option("--password"));
@@ -515,7 +570,18 @@ int RunDbTool(const std::vector<std::string>& args, std::istream& in, std::ostre
       return Schema(ParseArgs(args, {}, {}), out);
     }
     if (command == "dump") {
-      return Dump(ParseArgs(args, {"--password", "--index"}, {}), out, err);
+      return Dump(ParseArgs(args, {"--password", "--index", "--filter"},
+                            {"--case-insensitive", "--no-partial"}),
+                  out, err);
+    }
+    if (command == "find") {
+      return Search(ParseArgs(args, {"--password", "--fields", "--values"},
+                              {"--case-insensitive", "--partial"}),
+                    false, out);
+    }
+    if (command == "lookup") {
+      return Search(ParseArgs(args, {"--password", "--fields", "--values", "--result"}, {}), true,
+                    out);
     }
     if (command == "insert") {
       return Insert(ParseArgs(args, {"--password"}, {}), in, out, err);

@@ -334,6 +334,7 @@ TExprNode& TFilterParser::NumberNode(const std::string& text) {
   } else {
     platform::TLocaleFormat format = platform::UserLocaleFormat();
     format.decimal_separator = DecimalSeparator();
+    format.thousand_separator = 0;
     node.data_type = storage::ftFloat;
     node.value.real = TextToFloat(text, format);
   }
