@@ -6,6 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${QV_BENCH_BUILD_DIR:-$root/build-bench}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_APP=OFF -DQV_BUILD_TESTS=OFF \
   -DQV_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target database_bench database_access_bench
+cmake --build "$build" -j2 --target database_bench database_access_bench database_access_search_bench
 "$build/bench/database/database_bench" "${1:-${TMPDIR:-/tmp}}"
 "$build/bench/database_access/database_access_bench" "${1:-${TMPDIR:-/tmp}}"
+"$build/bench/database_access/database_access_search_bench" "${1:-${TMPDIR:-/tmp}}"

@@ -197,6 +197,8 @@ class TDBRecordDataSet : public TDBDataSet {
   // Moves to the first record after an operation failed: no event, and a record that cannot
   // be read leaves the cursor without a current record instead of raising again.
   void MoveFirstQuietly() noexcept;
+  // Computes the calculated fields of `buffer` (OnCalcFields).
+  void CalculateFields(TRecordBuffer& buffer) { ComputeCalcFields(buffer); }
   // Tells the data sources of this dataset that it opened, closed or moved.
   void NotifyDataSources(bool record_changed);
   void Fire(const TDataSetNotifyEvent& event) {

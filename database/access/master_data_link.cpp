@@ -3,6 +3,7 @@
 #include "database/access/db_record_data_set.h"
 #include "database/access/field_names.h"
 #include "database/access/table.h"
+#include "platform/error.h"
 
 namespace database::access {
 
@@ -37,6 +38,14 @@ void TMasterDataLink::ActiveChanged(bool active) {
   if (active) {
     if (!Fields().empty()) {
       detail_.ApplyMasterRange();
+    }
+  } else if (DataSet() == nullptr || DataSet()->Destroying()) {
+    // The master goes away, possibly from its destructor, where nothing may raise: the range
+    // is cancelled as far as it can be.
+    try {
+      detail_.CancelRange();
+    } catch (const platform::EError&) {
+      // The detail keeps its last order; its own operations report their errors.
     }
   } else {
     detail_.CancelRange();

@@ -114,6 +114,7 @@ void TTable::ApplyFilter() {
     for (int i = 0; i < count; ++i) {
       cur_rec_ = i;
       LoadRecordData(buffer, i);
+      CalculateFields(buffer);
       if (RecordPasses()) {
         kept.push_back(order_[static_cast<std::size_t>(i)]);
       }

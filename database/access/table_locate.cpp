@@ -68,8 +68,8 @@ int TTable::LocateRecord(const std::string& key_fields, const std::vector<TValue
   const TDataSetState previous = SwapState(dsFilter);
   int found = -1;
   try {
+    // Only the key fields of the scratch buffer take part in the search.
     TRecordBuffer& scratch = *FilterRecordBuffer();
-    InitRecord(scratch);
     std::vector<TField*> fields;
     for (const std::string& name : SplitFieldNames(key_fields)) {
       fields.push_back(&FieldByName(name));
@@ -112,9 +112,12 @@ int TTable::LocateRecord(const std::string& key_fields, const std::vector<TValue
       }
     }
     if (found >= 0) {
-      LoadRecordData(scratch, found);
       if (make_current) {
+        // The current record's buffers are read from the file right after.
         cur_rec_ = found;
+      } else {
+        LoadRecordData(scratch, found);
+        CalculateFields(scratch);
       }
     }
   } catch (...) {
