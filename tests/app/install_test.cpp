@@ -46,7 +46,8 @@ app::TInstallValues AccentedValues(const std::string& path) {
   values.licence = Ansi("Hédi Ben Salah");
   values.rc = "B123456";
   values.capital_s =
-      app::ToWindows1252(app::FormatWholeGrouped(-1250000, app::DisplayGroupSeparator()));
+      app::ToWindows1252(
+          app::FormatWholeGrouped(QStringLiteral("-1250000"), app::DisplayGroupSeparator()));
   return values;
 }
 

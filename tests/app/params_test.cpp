@@ -165,12 +165,26 @@ TEST_F(ParamsTest, CapitalShowsItsDisplayFormatOutsideEditing) {
             QStringLiteral("(1") + group + QStringLiteral("250") + group + QStringLiteral("000)"));
   p.Edit_CapitalS->setFocus();
   EXPECT_EQ(p.Edit_CapitalS->text(), QStringLiteral("-1250000")) << "editing shows the number";
+
+  // A capital of 10^16 and more comes back in plain digits and survives leaving again.
+  p.Edit_CapitalS->clear();
+  QTest::keyClicks(p.Edit_CapitalS, QStringLiteral("12345678901234567"));
+  for (int round = 0; round < 2; ++round) {
+    p.Edit_Societe->setFocus();
+    EXPECT_EQ(p.Edit_CapitalS->text(),
+              QStringLiteral("12") + group + QStringLiteral("345") + group + QStringLiteral("678") +
+                  group + QStringLiteral("901") + group + QStringLiteral("234") + group +
+                  QStringLiteral("567"));
+    p.Edit_CapitalS->setFocus();
+    EXPECT_EQ(p.Edit_CapitalS->text(), QStringLiteral("12345678901234567"));
+  }
 }
 
 // What the capital displays is what the installation records: the database's conversion
 // must read it back as the number typed, whatever the user's locale.
 TEST(DisplayGroupSeparator, TheDisplayedCapitalConvertsBackToTheNumber) {
-  const QString shown = app::FormatWholeGrouped(-1250000, app::DisplayGroupSeparator());
+  const QString shown =
+      app::FormatWholeGrouped(QStringLiteral("-1250000"), app::DisplayGroupSeparator());
   EXPECT_EQ(database::access::TextToFloat(app::ToWindows1252(shown), platform::UserLocaleFormat()),
             -1250000.0);
 }
