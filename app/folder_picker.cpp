@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileIconProvider>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/text_1252.h"
 #include "platform/windows_path.h"
@@ -45,8 +48,13 @@ void TFolderPicker::SetText(const QString& text) {
 }
 
 void TFolderPicker::showPopup() {
-  if (popup_ != nullptr) {
+  if (popup_ != nullptr && popup_->isVisible()) {
     return;
+  }
+  if (popup_ != nullptr) {
+    // A list closed a moment ago, not yet deleted: it goes, a new one opens.
+    popup_->disconnect(this);
+    popup_ = nullptr;
   }
   const std::string root_1252 = ToWindows1252(root_);
   const QString host_root = QString::fromStdString(platform::ToHostPath(root_1252));
@@ -60,6 +68,7 @@ void TFolderPicker::showPopup() {
   popup_->setWindowFlags(Qt::Popup);
   popup_->setAttribute(Qt::WA_DeleteOnClose);
   popup_->setHeaderHidden(true);
+  popup_->setFont(font());  // the list shows the picker's own font
   QTreeWidgetItem* const top = MakeItem(root_, host_root, windows_root);
   popup_->addTopLevelItem(top);
   connect(popup_, &QTreeWidget::itemExpanded, this, &TFolderPicker::Populate);
@@ -68,10 +77,38 @@ void TFolderPicker::showPopup() {
   connect(popup_, &QObject::destroyed, this, [this] { popup_ = nullptr; });
   top->setExpanded(true);
 
+  popup_->installEventFilter(this);
+
   const int width = drop_down_width_ > 0 ? drop_down_width_ : this->width();
-  popup_->setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(width, kPopupHeight)));
+  popup_->setGeometry(QRect(PopupOrigin(width), QSize(width, kPopupHeight)));
   popup_->show();
   popup_->setFocus();
+}
+
+QPoint TFolderPicker::PopupOrigin(int width) const {
+  QPoint origin = mapToGlobal(QPoint(0, height()));
+  const QScreen* const shown_on = screen();
+  if (shown_on == nullptr) {
+    return origin;
+  }
+  // Below the picker when the list fits there, otherwise above it; never off the screen.
+  const QRect area = shown_on->availableGeometry();
+  if (origin.y() + kPopupHeight - 1 > area.bottom()) {
+    const int above = mapToGlobal(QPoint(0, 0)).y() - kPopupHeight;
+    origin.setY(above >= area.top() ? above
+                                    : std::max(area.top(), area.bottom() + 1 - kPopupHeight));
+  }
+  origin.setX(std::clamp(origin.x(), area.left(), std::max(area.left(), area.right() + 1 - width)));
+  return origin;
+}
+
+bool TFolderPicker::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == popup_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    hidePopup();  // the choice made before stays
+    return true;
+  }
+  return QComboBox::eventFilter(watched, event);
 }
 
 void TFolderPicker::hidePopup() {

@@ -28,8 +28,12 @@ class TFolderPicker final : public QComboBox {
   void showPopup() override;
   void hidePopup() override;
 
-  // The open drop-down list, or null while it is closed.
+  // The open drop-down list, or null while it is closed. It opens below the picker, or above
+  // it when the screen has no room below; Escape closes it and keeps the choice made before.
   QTreeWidget* Popup() const { return popup_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
   // Fires whenever the text changes.
@@ -38,6 +42,8 @@ class TFolderPicker final : public QComboBox {
  private:
   void Populate(QTreeWidgetItem* item);
   void Choose(QTreeWidgetItem* item);
+  // Where the list of `width` pixels goes, in screen coordinates.
+  QPoint PopupOrigin(int width) const;
 
   QString root_;
   QString text_;

@@ -9,9 +9,11 @@
 
 namespace app {
 
-// Formats `value` as ",0;(,0)": rounded to a whole number (halves away from zero), digits
-// grouped by three with `group_separator`, parentheses instead of the minus sign.
-QString FormatWholeGrouped(double value, QChar group_separator);
+// Formats a typed number (see ParseTypedNumber) as ",0;(,0)": rounded to a whole number
+// (halves away from zero), digits grouped by three with `group_separator`, parentheses
+// instead of the minus sign. Every digit typed is kept, however long the number. An empty
+// text for a text that is not a typed number.
+QString FormatWholeGrouped(const QString& typed, QChar group_separator);
 
 // The thousands separator of the display format: the one the database's number conversion
 // reads in the user's locale, since the displayed text is what gets recorded; a no-break
@@ -30,6 +32,8 @@ class TNumericEdit final : public TFramedEdit {
 
   // The value last typed, or nothing when the edit is empty.
   std::optional<double> Value() const { return value_; }
+  // The number as last typed; the edit shows it again while it has the focus.
+  QString Typed() const { return typed_; }
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
@@ -37,6 +41,7 @@ class TNumericEdit final : public TFramedEdit {
 
  private:
   std::optional<double> value_;
+  QString typed_;
 };
 
 }  // namespace app

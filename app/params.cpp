@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStringList>
+#include <algorithm>
 
 #include "app/blink_label.h"
 #include "app/folder_picker.h"
@@ -26,6 +27,10 @@ namespace {
 const QColor kEditFrame(0x84, 0xC1, 0xFF);
 const QColor kLabelColour(0x3C, 0x3C, 0x3C);
 const QColor kStarColour(0xB9, 0x00, 0x00);
+// Pixels kept between a label's text and its star, and between a label (or its star) and its
+// edit, whatever font stands in for the forms' own.
+constexpr int kTextToStar = 2;
+constexpr int kLabelToEdit = 4;
 
 // The star of the instructions sits between the parentheses of "(  )": at x 341 with
 // Tahoma, measured here so that it stays there with a stand-in font.
@@ -150,14 +155,14 @@ TForm_Params::TForm_Params(QWidget* parent)
   // Created in tab order, so that the focus chain follows it.
   Edit_Societe =
       AddEdit("Edit_Societe", QStringLiteral("Société"), {66, 153}, {126, 150, 430, 22}, 50,
-              QStringLiteral("Dénomination : Raison sociale ou Nom du propriétaire"));
+              QStringLiteral("Dénomination : Raison sociale ou Nom du propriétaire"), 114);
   Edit_Activite =
       AddEdit("Edit_Activite", QStringLiteral("Activité"), {66, 177}, {126, 174, 180, 22}, 100,
-              QStringLiteral("Activité : L'activité commerciale"));
+              QStringLiteral("Activité : L'activité commerciale"), 115);
   Edit_Adresse = AddEdit("Edit_Adresse", QStringLiteral("Adresse"), {66, 201}, {126, 198, 180, 22},
-                         80, QStringLiteral("Adresse : Adresse de l'activité"));
+                         80, QStringLiteral("Adresse : Adresse de l'activité"), 115);
   Edit_Tel = AddEdit("Edit_Tel", QStringLiteral("Tél."), {66, 225}, {126, 222, 180, 22}, 30,
-                     QStringLiteral("Numéro de Téléphone"));
+                     QStringLiteral("Numéro de Téléphone"), 115);
   Edit_Fax = AddEdit("Edit_Fax", QStringLiteral("Fax"), {66, 250}, {126, 247, 180, 22}, 30,
                      QStringLiteral("Numéro de Fax"));
   Edit_Email = AddEdit("Edit_Email", QStringLiteral("E-Mail"), {66, 274}, {126, 271, 180, 22}, 60,
@@ -166,7 +171,7 @@ TForm_Params::TForm_Params(QWidget* parent)
                      QStringLiteral("Adresse de votre Site Web (Facultatif)"));
   Edit_Licence =
       AddEdit("Edit_Licence", QStringLiteral("Licence à"), {66, 326}, {126, 323, 180, 22}, 50,
-              QStringLiteral("Nom du propriétaire dont la licence est accordée"));
+              QStringLiteral("Nom du propriétaire dont la licence est accordée"), 116);
   Edit_CBank = AddEdit("Edit_CBank", QStringLiteral("C.Bancaire"), {319, 181}, {396, 178, 160, 22},
                        60, QStringLiteral("Votre Compte Bancaire : Numéro & Banque (Facultatif)"));
   Edit_RC = AddEdit("Edit_RC", QStringLiteral("R.Commerce"), {319, 205}, {396, 202, 160, 22}, 20,
@@ -180,24 +185,26 @@ TForm_Params::TForm_Params(QWidget* parent)
   Edit_NIS = AddEdit("Edit_NIS", QStringLiteral("NIS"), {319, 301}, {396, 298, 160, 22}, 15,
                      QStringLiteral("NIS"));
 
-  AddLabel(QStringLiteral("Capital Soc."), {319, 326});
+  QLabel* const capital_label = AddLabel(QStringLiteral("Capital Soc."), {319, 326});
+  capital_label->setObjectName(QStringLiteral("Label_CapitalS"));
   // The numeric edit is framed in the gradient active-caption colour and, under the mouse,
   // the active-caption colour of the Windows standard scheme.
   Edit_CapitalS = new TNumericEdit(QColor(0xB9, 0xD1, 0xEA), QColor(0x99, 0xB4, 0xD1), GroupBox2);
   Edit_CapitalS->setObjectName(QStringLiteral("Edit_CapitalS"));
   Edit_CapitalS->setGeometry(396, 323, 160, 21);
+  PlaceBeside(capital_label, nullptr, Edit_CapitalS->x());
   Edit_CapitalS->setFont(TahomaFont(12));
 
-  AddLabel(QStringLiteral("Chemin d'installation : "), {66, 356});
+  QLabel* const path_label = AddLabel(QStringLiteral("Chemin d'installation : "), {66, 356});
+  path_label->setObjectName(QStringLiteral("Label_Path"));
   Combo_Path = new TFolderPicker(QStringLiteral("D:"), GroupBox2);
   Combo_Path->setObjectName(QStringLiteral("Combo_Path"));
   Combo_Path->setGeometry(199, 352, 356, 22);
+  // Set on the picker itself: GroupBox2's style sheet keeps the form's font from reaching it.
+  Combo_Path->setFont(TahomaFont(12));
   Combo_Path->SetDropDownWidth(356);
+  PlaceBeside(path_label, nullptr, Combo_Path->x());
 
-  for (const QPoint star :
-       {QPoint(114, 153), QPoint(115, 177), QPoint(115, 201), QPoint(115, 225), QPoint(116, 337)}) {
-    AddStar(star);
-  }
   AddStar(QPoint(InstructionStarLeft(Label1), 38));
 
   PBar = new QProgressBar(GroupBox2);
@@ -210,7 +217,7 @@ TForm_Params::TForm_Params(QWidget* parent)
   PBar->setAlignment(Qt::AlignCenter);
   PBar->setStyleSheet(QStringLiteral(
       "QProgressBar#PBar { border: 1px solid #9DB4D0; border-radius: 6px; background: #F4F8FC;"
-      "  color: #1A4284; font-size: 11px; }"
+      "  color: #1A4284; font-family: Tahoma, 'Liberation Sans', 'DejaVu Sans'; font-size: 11px; }"
       "QProgressBar#PBar::chunk { border-radius: 5px; background: qlineargradient(x1:0, y1:0,"
       "  x2:1, y2:0, stop:0 #84C1FF, stop:1 #1A4284); }"));
 
@@ -236,8 +243,17 @@ TForm_Params::TForm_Params(QWidget* parent)
 }
 
 TFramedEdit* TForm_Params::AddEdit(const char* name, const QString& label, QPoint label_pos,
-                                   const QRect& layout, int max_length, const QString& hint) {
-  AddLabel(label, label_pos);
+                                   const QRect& layout, int max_length, const QString& hint,
+                                   int star_left) {
+  const QString suffix = QString::fromLatin1(name).mid(5);  // "Edit_Societe" gives "Societe"
+  QLabel* const caption = AddLabel(label, label_pos);
+  caption->setObjectName(QStringLiteral("Label_") + suffix);
+  QLabel* star = nullptr;
+  if (star_left > 0) {
+    star = AddStar(QPoint(star_left, label_pos.y()));
+    star->setObjectName(QStringLiteral("Star_") + suffix);
+  }
+  PlaceBeside(caption, star, layout.x());
   auto* const edit = new TFramedEdit(kEditFrame, kEditFrame.darker(130), GroupBox2);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setGeometry(layout);
@@ -245,6 +261,17 @@ TFramedEdit* TForm_Params::AddEdit(const char* name, const QString& label, QPoin
   edit->setMaxLength(max_length);
   edit->setToolTip(hint);
   return edit;
+}
+
+void TForm_Params::PlaceBeside(QLabel* caption, QLabel* star, int edit_left) {
+  const int star_room = star != nullptr ? kTextToStar + star->width() : 0;
+  const int leftmost = edit_left - kLabelToEdit - star_room - caption->width();
+  if (caption->x() > leftmost) {
+    caption->move(leftmost, caption->y());
+  }
+  if (star != nullptr) {
+    star->move(std::max(star->x(), caption->geometry().right() + 1 + kTextToStar), caption->y());
+  }
 }
 
 QLabel* TForm_Params::AddLabel(const QString& text, QPoint pos) {
@@ -256,12 +283,13 @@ QLabel* TForm_Params::AddLabel(const QString& text, QPoint pos) {
   return label;
 }
 
-void TForm_Params::AddStar(QPoint pos) {
+QLabel* TForm_Params::AddStar(QPoint pos) {
   auto* const star = new QLabel(QStringLiteral("*"), GroupBox2);
   star->setFont(MsSansSerifFont(15, true));
   SetTextColour(star, kStarColour);
   star->move(pos);
   star->adjustSize();
+  return star;
 }
 
 TMandatoryTexts TForm_Params::MandatoryTexts() const {

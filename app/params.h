@@ -85,10 +85,16 @@ class TForm_Params final : public TPage {
   // Enables or disables the main window's next button by the install-enable rule.
   void ApplyInstallEnableRule();
 
+  // An edit named `name` ("Edit_Societe") with its label ("Label_Societe") and, when
+  // `star_left` is not 0, the red star of a mandatory field ("Star_Societe").
   TFramedEdit* AddEdit(const char* name, const QString& label, QPoint label_pos,
-                       const QRect& layout, int max_length, const QString& hint);
+                       const QRect& layout, int max_length, const QString& hint, int star_left = 0);
   QLabel* AddLabel(const QString& text, QPoint pos);
-  void AddStar(QPoint pos);
+  QLabel* AddStar(QPoint pos);
+  // Keeps a label and its star clear of the edit that starts at `edit_left`: the star goes
+  // at its own place or right after the label's measured text, whichever is further right,
+  // and the label moves left when the two would run into the edit.
+  void PlaceBeside(QLabel* caption, QLabel* star, int edit_left);
 
   std::unique_ptr<TInstallation> installation_;
 };

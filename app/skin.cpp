@@ -1,9 +1,13 @@
 #include "app/skin.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QPainterPath>
+#include <QPointer>
 #include <QPalette>
 #include <QPixmap>
+#include <QRegion>
 #include <QStringList>
 
 namespace app {
@@ -51,8 +55,10 @@ QString BlackSkinStyleSheet() {
              "    stop:0.5 #3A3A3A, stop:1 #1A1A1A); }"
              "QPushButton:pressed { background: #0A0A0A; }"
              "QPushButton:focus { border-color: #A0C8F8; }"
-             "QPushButton:disabled { color: #7A7A7A; border-color: #2A2A2A;"
-             "  background: #262626; }"
+             // Disabled: still a button, lighter than the bar it stands on, with its frame.
+             "QPushButton:disabled { color: #8C8C8C; border-color: #5E5E5E;"
+             "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #484848,"
+             "    stop:1 #343434); }"
              "QPlainTextEdit#Memo { background: #1C1C1C; color: #E6E6E6;"
              "  border: 1px solid #000000; selection-background-color: #3A6EA5; }"
              "QComboBox#Combo_Path { background: #2B2B2B; color: #F0F0F0;"
@@ -62,8 +68,42 @@ QString BlackSkinStyleSheet() {
              "  border: 1px solid #000000; selection-background-color: #3A6EA5; }"
              "QToolTip { font-family: Tahoma, 'Liberation Sans', 'DejaVu Sans';"
              "  font-size: 11px; color: #000000; background: #FFFFE1;"
-             "  border: 1px solid %1; border-radius: 6px; padding: 3px; }")
-      .arg(shadow);
+             "  border: 1px solid %1; border-radius: %2px; padding: 3px; }")
+      .arg(shadow)
+      .arg(kBalloonRadius);
+}
+
+namespace {
+
+// Cuts every balloon hint's window to its rounded frame, so that no square corner shows
+// around it.
+class TBalloonShaper final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Resize) &&
+        watched->inherits("QTipLabel")) {
+      auto* const balloon = static_cast<QWidget*>(watched);
+      QPainterPath frame;
+      frame.addRoundedRect(QRectF(balloon->rect()), kBalloonRadius, kBalloonRadius);
+      balloon->setMask(QRegion(frame.toFillPolygon().toPolygon()));
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+void ApplyBlackSkin() {
+  qApp->setStyleSheet(BlackSkinStyleSheet());
+  // Owned by the application object; a later application gets a shaper of its own.
+  static QPointer<TBalloonShaper> shaper;
+  if (shaper.isNull()) {
+    shaper = new TBalloonShaper(qApp);
+    qApp->installEventFilter(shaper);
+  }
 }
 
 }  // namespace app

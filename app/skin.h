@@ -23,6 +23,13 @@ QFont MsSansSerifFont(int pixel_size, bool bold = false);
 // A picture stretched over `layout` (left, top, width, height in `parent`), from a resource.
 QLabel* MakePicture(const QString& resource, const QRect& layout, QWidget* parent);
 
+// The corner radius of the balloon hints' frame, in pixels.
+inline constexpr int kBalloonRadius = 6;
+
+// Applies the "Black" skin to the whole application: its style sheet, and balloon hints cut
+// to their rounded frame.
+void ApplyBlackSkin();
+
 // The style sheet of the "Black" skin: buttons, read-only memo, folder picker, progress bar
 // and balloon hints (Tahoma 11 px, framed in the dark 3D-shadow colour).
 QString BlackSkinStyleSheet();

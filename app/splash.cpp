@@ -66,7 +66,9 @@ QString ForQtRichText(const QString& html) {
 }  // namespace
 
 TSplash::TSplash(QWidget* main_window)
-    : QWidget(main_window, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    // A window of its own, not a child of the main window: showing a child window would make
+    // the main window's native window before the main window is placed.
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       main_window_(main_window),
       version_text_(QStringLiteral("Quorvex Plus 5.4 B1")),
       version_pos_(418, 80),

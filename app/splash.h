@@ -19,7 +19,8 @@ class TSplash final : public QWidget, public ISplashView {
   Q_OBJECT
 
  public:
-  // `main_window` receives the focus at the hand-over; it owns this splash.
+  // `main_window` receives the focus at the hand-over and owns this splash (not as a
+  // parent widget).
   explicit TSplash(QWidget* main_window);
 
   void Show() override;

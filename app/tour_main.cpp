@@ -4,6 +4,7 @@
 // argument. It prints the screenshots' paths and the addresses the finish page would have
 // opened. The wizard itself reads no arguments; this separate program drives it for
 // scripts/run.sh on a machine without a display.
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -164,11 +165,17 @@ int main(int argc, char** argv) {
                [] {
                  ChooseApps();
                  Form_Params->Edit_Societe->setFocus();
-                 const QWidget* edit = Form_Params->Edit_Societe;
-                 QToolTip::showText(edit->mapToGlobal(QPoint(20, edit->height())), edit->toolTip(),
-                                    nullptr);
                },
-               [] { SaveScreen(QStringLiteral("08_parameters_filled")); },
+               [] {
+                 // The balloon of the company name, once the list has closed and the focus
+                 // has settled (a change of active window hides any balloon), with the mouse
+                 // resting on the edit as an operator's would.
+                 const QWidget* edit = Form_Params->Edit_Societe;
+                 const QPoint over = edit->mapToGlobal(QPoint(20, edit->height() / 2));
+                 QCursor::setPos(over);
+                 QToolTip::showText(over + QPoint(0, edit->height()), edit->toolTip(), nullptr);
+               },
+               [] { SaveScreen(QStringLiteral("08_parameters_filled_hint")); },
                [] { Form_Main->Btn_Previous->click(); },
                [] { SaveScreen(QStringLiteral("09_back_to_agreement")); },
                [] {

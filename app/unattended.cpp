@@ -109,11 +109,11 @@ TInstallValues ReadValues(const std::string& file_name) {
     values.*(known->member) = ToWindows1252(text);
   }
   if (!values.capital_s.empty()) {
-    const std::optional<double> capital = ParseTypedNumber(FromWindows1252(values.capital_s));
-    if (!capital.has_value()) {
+    const QString typed = FromWindows1252(values.capital_s);
+    if (!ParseTypedNumber(typed).has_value()) {
       throw EBadValues("CapitalS: \"" + Utf8(values.capital_s) + "\" is not a number");
     }
-    values.capital_s = ToWindows1252(FormatWholeGrouped(*capital, DisplayGroupSeparator()));
+    values.capital_s = ToWindows1252(FormatWholeGrouped(typed, DisplayGroupSeparator()));
   }
 
   const TMandatoryTexts mandatory{FromWindows1252(values.societe), FromWindows1252(values.activite),

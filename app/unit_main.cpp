@@ -55,7 +55,7 @@ TForm_Main::TForm_Main(ISleeper& sleeper, QWidget* parent)
   palette.setColor(QPalette::Window, QColor(0x26, 0x26, 0x26));
   setPalette(palette);
   // The skin controller: the "Black" skin for every skinnable control, and balloon hints.
-  qApp->setStyleSheet(BlackSkinStyleSheet());
+  ApplyBlackSkin();
 
   Image1 = MakePicture(QStringLiteral(":/pictures/side_banner.png"), {0, 0, 153, 401}, this);
   Image1->setObjectName(QStringLiteral("Image1"));
@@ -90,9 +90,12 @@ TForm_Main::TForm_Main(ISleeper& sleeper, QWidget* parent)
   connect(Btn_Previous, &QPushButton::clicked, this, &TForm_Main::Btn_PreviousClick);
   connect(Btn_Quit, &QPushButton::clicked, this, &TForm_Main::Btn_QuitClick);
 
-  Splash = new TSplash(this);
+  splash_ = std::make_unique<TSplash>(this);
+  Splash = splash_.get();
   FormCreate(sleeper);
 }
+
+TForm_Main::~TForm_Main() = default;
 
 void TForm_Main::FormCreate(ISleeper& sleeper) {
   TSplashSequence(*Splash, sleeper).Run();
@@ -102,14 +105,16 @@ void TForm_Main::SetSplashProgress(int position) {
   Splash->SetProgress(static_cast<double>(position));
 }
 
-void TForm_Main::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+void TForm_Main::setVisible(bool visible) {
   // Only the first showing places the window and shows the welcome page; showing it again
-  // (after a hide) keeps its place and whatever page it holds.
-  if (!event->spontaneous() && !shown_) {
+  // (after a hide) keeps its place and whatever page it holds. It runs before the native
+  // window exists, so that the position asked for is the outer frame's: under a window
+  // manager the frame, title bar included, lands where the centring puts it.
+  if (visible && !shown_) {
     shown_ = true;
     FormShow();
   }
+  QWidget::setVisible(visible);
 }
 
 void TForm_Main::FormShow() {

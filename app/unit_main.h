@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 #include "app/sleeper.h"
 
@@ -23,6 +24,7 @@ class TForm_Main final : public QWidget {
   // Runs the splash sequence with the waits of `sleeper`, which need only live as long as
   // the constructor runs. Stores itself in Form_Main first.
   explicit TForm_Main(ISleeper& sleeper, QWidget* parent = nullptr);
+  ~TForm_Main() override;
 
   // Sets the splash progress bar to a whole `position` (percent).
   void SetSplashProgress(int position);
@@ -54,10 +56,10 @@ class TForm_Main final : public QWidget {
   QPushButton* Btn_Previous;
   QPushButton* Btn_Next;
   QPushButton* Btn_Quit;
-  TSplash* Splash;
+  TSplash* Splash;  // owned through splash_
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void setVisible(bool visible) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -71,6 +73,7 @@ class TForm_Main final : public QWidget {
   template <class TPageForm>
   void ShowPage(QPointer<TPageForm>& reference);
 
+  std::unique_ptr<TSplash> splash_;
   bool shown_ = false;
   bool installing_ = false;
 };

@@ -45,8 +45,8 @@ app::TInstallValues AccentedValues(const std::string& path) {
   values.url = "www.sgs.example";
   values.licence = Ansi("Hédi Ben Salah");
   values.rc = "B123456";
-  values.capital_s =
-      app::ToWindows1252(app::FormatWholeGrouped(-1250000, app::DisplayGroupSeparator()));
+  values.capital_s = app::ToWindows1252(
+      app::FormatWholeGrouped(QStringLiteral("-1250000"), app::DisplayGroupSeparator()));
   return values;
 }
 

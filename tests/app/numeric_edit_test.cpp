@@ -6,25 +6,35 @@ namespace {
 
 TEST(FormatWholeGrouped, WholeNumberWithGroupsAndParentheses) {
   struct TCase {
-    double value;
+    const char* typed;
     const char* shown;
   };
   const TCase cases[] = {
-      {0, "0"},
-      {999, "999"},
-      {1000, "1,000"},
-      {1234567, "1,234,567"},
-      {-1500, "(1,500)"},
-      {1234.5, "1,235"},
-      {-1234.5, "(1,235)"},
-      {0.4, "0"},
-      {-999999.6, "(1,000,000)"},
+      {"0", "0"},
+      {"999", "999"},
+      {"1000", "1,000"},
+      {"1234567", "1,234,567"},
+      {"-1500", "(1,500)"},
+      {"1234.5", "1,235"},
+      {"-1234,5", "(1,235)"},
+      {"0.4", "0"},
+      {"-0.4", "0"},
+      {"-999999.6", "(1,000,000)"},
+      {"007", "7"},
+      {".5", "1"},
+      // Beyond the precision of a floating-point value, every digit stays.
+      {"12345678901234567", "12,345,678,901,234,567"},
+      {"99999999999999999.5", "100,000,000,000,000,000"},
+      {"-", ""},
+      {"1e5", ""},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(app::FormatWholeGrouped(c.value, QLatin1Char(',')), QString::fromUtf8(c.shown));
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(app::FormatWholeGrouped(QString::fromUtf8(c.typed), QLatin1Char(',')),
+              QString::fromUtf8(c.shown));
   }
-  EXPECT_EQ(app::FormatWholeGrouped(25000, QChar(0x00A0)), QStringLiteral("25\u00A0000"));
+  EXPECT_EQ(app::FormatWholeGrouped(QStringLiteral("25000"), QChar(0x00A0)),
+            QStringLiteral("25\u00A0000"));
 }
 
 TEST(ParseTypedNumber, ReadsOnlyPlainNumbers) {

@@ -1,9 +1,12 @@
 #include "app/params.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "app/folder_picker.h"
 #include "app/framed_edit.h"
@@ -165,12 +168,101 @@ TEST_F(ParamsTest, CapitalShowsItsDisplayFormatOutsideEditing) {
             QStringLiteral("(1") + group + QStringLiteral("250") + group + QStringLiteral("000)"));
   p.Edit_CapitalS->setFocus();
   EXPECT_EQ(p.Edit_CapitalS->text(), QStringLiteral("-1250000")) << "editing shows the number";
+
+  // A capital of 10^16 and more comes back in plain digits and survives leaving again.
+  p.Edit_CapitalS->clear();
+  QTest::keyClicks(p.Edit_CapitalS, QStringLiteral("12345678901234567"));
+  for (int round = 0; round < 2; ++round) {
+    p.Edit_Societe->setFocus();
+    EXPECT_EQ(p.Edit_CapitalS->text(), QStringLiteral("12") + group + QStringLiteral("345") +
+                                           group + QStringLiteral("678") + group +
+                                           QStringLiteral("901") + group + QStringLiteral("234") +
+                                           group + QStringLiteral("567"));
+    p.Edit_CapitalS->setFocus();
+    EXPECT_EQ(p.Edit_CapitalS->text(), QStringLiteral("12345678901234567"));
+  }
+}
+
+// Each mandatory label has its star right after its text, on its line, and every label (with
+// its star) keeps clear of its edit, whatever font stands in for the forms' own.
+TEST_F(ParamsTest, StarsFollowTheirLabelsAndLabelsKeepClearOfTheirEdits) {
+  app::TForm_Params& p = *Form_Params;
+  const auto find = [&p](const QString& name) {
+    QWidget* const widget = p.GroupBox2->findChild<QWidget*>(name);
+    EXPECT_NE(widget, nullptr) << name.toStdString();
+    return widget;
+  };
+  for (const char* field : {"Societe", "Activite", "Adresse", "Tel", "Fax", "Email", "URL",
+                            "Licence", "CBank", "RC", "MF", "AI", "NIF", "NIS", "CapitalS"}) {
+    SCOPED_TRACE(field);
+    const QWidget* const label = find(QStringLiteral("Label_") + QLatin1String(field));
+    const QWidget* const edit = find(QStringLiteral("Edit_") + QLatin1String(field));
+    ASSERT_TRUE(label != nullptr && edit != nullptr);
+    const QWidget* const star =
+        p.GroupBox2->findChild<QWidget*>(QStringLiteral("Star_") + QLatin1String(field));
+    const int right = star != nullptr ? star->geometry().right() : label->geometry().right();
+    EXPECT_LE(right + 3, edit->x()) << "room between the label and its edit";
+    if (star != nullptr) {
+      EXPECT_GT(star->x(), label->geometry().right()) << "the star follows the text";
+      EXPECT_EQ(star->y(), label->y()) << "on the label's line";
+    }
+  }
+  for (const char* mandatory : {"Societe", "Activite", "Adresse", "Tel", "Licence"}) {
+    EXPECT_NE(p.GroupBox2->findChild<QWidget*>(QStringLiteral("Star_") + QLatin1String(mandatory)),
+              nullptr)
+        << mandatory;
+  }
+  const QWidget* const path_label = find(QStringLiteral("Label_Path"));
+  EXPECT_LE(path_label->geometry().right() + 3, p.Combo_Path->x());
+}
+
+// The picker, its list and the progress bar show the same family as the edits (the form's
+// Tahoma or its stand-in), not the toolkit's default.
+TEST_F(ParamsTest, ControlsThatNameTahomaShowOneFamily) {
+  app::TForm_Params& p = *Form_Params;
+  const auto family = [](QWidget* widget) {
+    widget->ensurePolished();
+    return QFontInfo(widget->font()).family();
+  };
+  const QString tahoma = family(p.Edit_Societe);
+  EXPECT_EQ(family(p.Combo_Path), tahoma);
+  EXPECT_EQ(family(p.PBar), tahoma);
+  EXPECT_EQ(family(p.Label1), tahoma);
+  p.Combo_Path->showPopup();
+  ASSERT_NE(p.Combo_Path->Popup(), nullptr);
+  EXPECT_EQ(family(p.Combo_Path->Popup()), tahoma);
+  p.Combo_Path->hidePopup();
+}
+
+// Every change handler of the rule is connected: emptying any mandatory text disables the
+// button at once, filling it again enables it.
+TEST_F(ParamsTest, EachMandatoryTextAppliesTheRuleWhenItChanges) {
+  app::TForm_Params& p = *Form_Params;
+  p.Edit_Societe->setText(QStringLiteral("ZELMORIC"));
+  p.Edit_Activite->setText(QStringLiteral("Commerce"));
+  p.Edit_Adresse->setText(QStringLiteral("1 rue X"));
+  p.Edit_Tel->setText(QStringLiteral("71 234 567"));
+  p.Edit_Licence->setText(QStringLiteral("M. Ben Salah"));
+  p.Combo_Path->SetText(QStringLiteral("D:\\Apps"));
+  ASSERT_TRUE(NextEnabled());
+  for (QLineEdit* edit :
+       {static_cast<QLineEdit*>(p.Edit_Societe), static_cast<QLineEdit*>(p.Edit_Activite),
+        static_cast<QLineEdit*>(p.Edit_Adresse), static_cast<QLineEdit*>(p.Edit_Tel),
+        static_cast<QLineEdit*>(p.Edit_Licence)}) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    const QString text = edit->text();
+    edit->clear();
+    EXPECT_FALSE(NextEnabled());
+    edit->setText(text);
+    EXPECT_TRUE(NextEnabled());
+  }
 }
 
 // What the capital displays is what the installation records: the database's conversion
 // must read it back as the number typed, whatever the user's locale.
 TEST(DisplayGroupSeparator, TheDisplayedCapitalConvertsBackToTheNumber) {
-  const QString shown = app::FormatWholeGrouped(-1250000, app::DisplayGroupSeparator());
+  const QString shown =
+      app::FormatWholeGrouped(QStringLiteral("-1250000"), app::DisplayGroupSeparator());
   EXPECT_EQ(database::access::TextToFloat(app::ToWindows1252(shown), platform::UserLocaleFormat()),
             -1250000.0);
 }

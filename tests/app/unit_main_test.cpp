@@ -130,13 +130,19 @@ TEST_F(NavigationTest, AgreementComesBackFromItsFirstLine) {
   EXPECT_EQ(Form_Contrat->Memo->toPlainText(), app::ContratText());
   EXPECT_EQ(Form_Contrat->Memo->textCursor().position(), 0);
   EXPECT_TRUE(Form_Contrat->Memo->isReadOnly());
-  const QStringList lines = app::ContratText().split(QLatin1Char('\n'));
+  // The agreement as the page shows it, line by line.
+  const QStringList lines = Form_Contrat->Memo->toPlainText().split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 7);
+  EXPECT_EQ(lines[0], QStringLiteral("Contrat d'utilisation des produits de Software ZELMORIC "
+                                     "pour utilisateur finale."));
+  EXPECT_TRUE(lines[1].isEmpty());
   EXPECT_EQ(lines[2], QStringLiteral("Vous pouvez consulter la version en ligne sur notre site "
                                      "web. Vous allez trouver la dernière "));
-  EXPECT_TRUE(lines[1].isEmpty());
+  EXPECT_EQ(lines[3], QStringLiteral("mise à jour de contrat d'utilisation."));
+  EXPECT_EQ(lines[4],
+            QStringLiteral("Merci de votre compréhension et merci de visiter notre site web."));
   EXPECT_TRUE(lines[5].isEmpty());
-  EXPECT_TRUE(lines[6].startsWith(QStringLiteral("http://")));
+  EXPECT_EQ(lines[6], QStringLiteral("http://www.software-zelmoric.example"));
 }
 
 TEST_F(WizardTest, FrameLayoutAndFirstShowing) {
