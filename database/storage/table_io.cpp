@@ -8,6 +8,7 @@
 #include "database/storage/database_error.h"
 #include "database/storage/db_file_io.h"
 #include "database/storage/field_types.h"
+#include "database/storage/file_header_format.h"
 #include "database/storage/optim_blob_stream.h"
 #include "database/storage/record_format.h"
 #include "platform/collation.h"
@@ -544,6 +545,13 @@ void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position,
   }
   CheckIndexTabs();
   const RecordRef ref = List(kPhysicalList)[static_cast<std::size_t>(physical_position)];
+  // The image is rewritten where the record tab says it lies: a damaged item must never turn
+  // that into a write over the fixed blocks or far past the end of the file.
+  if (ref.DataOffset < kFirstFreeOffset ||
+      std::int64_t{ref.DataOffset} + record_size_ > file_io_.FileSize()) {
+    RaiseDamaged("record " + Num(ref.RecordNo) + " image at " + Num(ref.DataOffset) +
+                 " outside the file");
+  }
   std::vector<std::uint8_t> image(static_cast<std::size_t>(record_size_), 0);
   file_io_.ReadAt(ref.DataOffset, image);
   const std::size_t count = std::min(buffers.Count(), field_defs_.Count());
