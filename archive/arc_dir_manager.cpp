@@ -1,11 +1,11 @@
 #include "archive/arc_dir_manager.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <zlib.h>
 
 #include "archive/arc_exception.h"
 #include "archive/central_header_format.h"

@@ -228,8 +228,8 @@ int RunArcTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         << ": the archive's directory is missing or cut short; it was rebuilt from the local "
            "headers, and entries may be missing\n";
   }
-  const int code = parsed.command == "list" ? List(archiver, out)
-                                            : Process(archiver, parsed, err, terminal);
+  const int code =
+      parsed.command == "list" ? List(archiver, out) : Process(archiver, parsed, err, terminal);
   return rebuilt && code == kExitOk ? kExitFailed : code;
 }
 

@@ -74,7 +74,7 @@ std::array<std::uint8_t, kCentralHeaderSize> EncodeCentralHeader(const TCentralH
 // as the header stores it, then the name in UTF-8. It stands for the name only while that CRC
 // matches, that is while no tool that knew nothing of it has renamed the entry.
 constexpr std::uint16_t kUnicodePathExtraId = 0x7075;  // frozen: APPNOTE
-constexpr std::uint8_t kUnicodePathVersion = 1;         // frozen: APPNOTE
+constexpr std::uint8_t kUnicodePathVersion = 1;        // frozen: APPNOTE
 struct TUnicodePathExtra {
   std::uint8_t version = 0;
   std::uint32_t name_crc32 = 0;

@@ -173,7 +173,8 @@ void AddRecords(const std::string& name) {
 
 void WriteSeed(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void WriteSeeds(const std::filesystem::path& dir) {
@@ -235,8 +236,8 @@ void WriteSeeds(const std::filesystem::path& dir) {
   }
   const std::vector<std::uint8_t>& sound = stream.Bytes();
   WriteSeed(dir / "primary.db", sound);
-  for (const std::size_t cut : {std::size_t{12}, std::size_t{2317}, std::size_t{2789},
-                                sound.size() - 5}) {
+  for (const std::size_t cut :
+       {std::size_t{12}, std::size_t{2317}, std::size_t{2789}, sound.size() - 5}) {
     WriteSeed(dir / ("cut_" + std::to_string(cut) + ".db"),
               std::vector<std::uint8_t>(sound.begin(), sound.begin() + static_cast<long>(cut)));
   }
@@ -249,7 +250,8 @@ void WriteSeeds(const std::filesystem::path& dir) {
               shared.begin() + static_cast<long>(items + 5));
   WriteSeed(dir / "shared_image.db", shared);
   std::vector<std::uint8_t> twice = sound;
-  const std::size_t image2 = LoadInteger(std::span<const std::uint8_t>(sound).subspan(items + 10, 4));
+  const std::size_t image2 =
+      LoadInteger(std::span<const std::uint8_t>(sound).subspan(items + 10, 4));
   StoreInteger(std::span<std::uint8_t>(twice).subspan(image2, 4), 20);
   WriteSeed(dir / "key_twice.db", twice);
 }

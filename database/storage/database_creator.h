@@ -53,8 +53,8 @@ void CreateDatabaseFile(const std::string& path, const TNewDatabaseOptions& opti
 
 // Adds an empty table at the end of the database in `stream` and enters it in the table
 // directory. Raises "Cannot create database: %s" for a definition the format cannot hold
-// (names empty or too long, a duplicate table or field name, too many tables, fields or key fields, a
-// field type without a storage form, a key field number outside the fields), and the file
+// (names empty or too long, a duplicate table or field name, too many tables, fields or key fields,
+// a field type without a storage form, a key field number outside the fields), and the file
 // reader's errors when `stream` is not a database.
 void AddTable(TDBStream& stream, const TNewTableDef& table);
 // The same on a database file, opened exclusively for the time of the change.

@@ -306,8 +306,8 @@ class TChecker {
         return;
       }
       if (order == 0 && unique) {
-        Find(where + ": records " + Num(list[p - 1].RecordNo) + " and " +
-             Num(list[p].RecordNo) + " share the same key in a unique index");
+        Find(where + ": records " + Num(list[p - 1].RecordNo) + " and " + Num(list[p].RecordNo) +
+             " share the same key in a unique index");
       }
     }
   }

@@ -486,7 +486,7 @@ void TTableIO::WriteIndexTabItem(int index, const TIndexTabItem& item) {
 }
 
 std::vector<TTableIO::TIndexInsert> TTableIO::PlanIndexInserts(const TFieldBuffers& buffers,
-                                                                std::int32_t record_no) {
+                                                               std::int32_t record_no) {
   std::vector<TIndexInsert> plan(index_defs_.Count());
   for (std::size_t i = 0; i < plan.size(); ++i) {
     const int index = static_cast<int>(i);
@@ -498,8 +498,7 @@ std::vector<TTableIO::TIndexInsert> TTableIO::PlanIndexInserts(const TFieldBuffe
     } else if (insert.position == 0) {
       insert.item = TIndexTabItem{record_no, header_.indexes[i].chain_head};
     } else {
-      insert.predecessor =
-          List(index)[static_cast<std::size_t>(insert.position) - 1].RecordNo;
+      insert.predecessor = List(index)[static_cast<std::size_t>(insert.position) - 1].RecordNo;
       insert.item =
           TIndexTabItem{record_no, ReadIndexTabItem(index, insert.predecessor).next_record_no};
     }

@@ -321,8 +321,7 @@ void TTableIO::ReloadState() {
   header_bytes_.fill(0);
   file_io_.ReadTableHeader(table_no_, header_bytes_);
   TTableHeader header = DecodeTableHeader(header_bytes_);
-  if (header.fields.size() != field_defs_.Count() ||
-      header.indexes.size() != index_defs_.Count()) {
+  if (header.fields.size() != field_defs_.Count() || header.indexes.size() != index_defs_.Count()) {
     RaiseDamaged("table '" + header_.name + "' changed its definitions");
   }
   header_ = std::move(header);

@@ -106,14 +106,22 @@ class TTableIO final {
   // Reads the record at `position` of `list` into the active items of `buffers`; BLOB items
   // only learn where their value lies. Inactive items are left untouched.
   void ReadRecord(TFieldBuffers& buffers, const TRecordList& list, int position);
+  // Appending, modifying and deleting first bring the reader up to date when another process
+  // changed the table's header meanwhile (see BringUpToDate), and write in an order that
+  // leaves the file sound wherever a crash or a failed write stops them: the record being
+  // written is then either absent or, counted but not yet in every chain, named by the check.
+  //
   // Adds a record from `buffers`. Raises "Invalid unique field value '%s'" before anything is
   // written; writes an auto-increment value it gives into the buffer, and zeroes the bytes
   // after the text in text buffers.
   void AppendRecord(TFieldBuffers& buffers, bool flush, const TInsertNotification& notify = {});
-  // Rewrites the record at `physical_position` of the physical list from `buffers`.
+  // Rewrites the record at `physical_position` of the physical list from `buffers`. A 0 in the
+  // auto-increment buffer keeps the stored value, which the buffer then takes. Raises "Record
+  // %s was deleted by another process" when a reload no longer finds the record.
   void ModifyRecord(TFieldBuffers& buffers, int physical_position,
                     const TMoveNotification& notify = {}, bool flush = false);
-  // Marks the record at `physical_position` deleted and drops it from every list.
+  // Marks the record at `physical_position` deleted and drops it from every list. Raises as
+  // ModifyRecord when the record is gone.
   void DeleteRecord(int physical_position, bool flush);
   // The physical-list position of the record at `position` of `list`, or -1.
   int PhysicalPosition(const TRecordList& list, int position);
@@ -175,12 +183,11 @@ class TTableIO final {
   // Where a new record goes in one index: its list position and the chain item it gets.
   struct TIndexInsert {
     int position = 0;
-    TIndexTabItem item;                 // the new record's own item (its successor in the chain)
+    TIndexTabItem item;                    // the new record's own item (its successor in the chain)
     std::int32_t predecessor = kChainEnd;  // record whose item is relinked to it; -1: none
   };
   // Decides, before anything is written, where record `record_no` goes in every index.
-  std::vector<TIndexInsert> PlanIndexInserts(const TFieldBuffers& buffers,
-                                             std::int32_t record_no);
+  std::vector<TIndexInsert> PlanIndexInserts(const TFieldBuffers& buffers, std::int32_t record_no);
   // Links the new record behind its predecessor in each index whose chain head stays.
   void LinkIndexInserts(const std::vector<TIndexInsert>& plan, std::int32_t record_no);
   // In memory only: the record joins every list, with the insert notifications.

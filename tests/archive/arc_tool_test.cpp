@@ -67,8 +67,9 @@ TEST_F(TArcToolTest, ARebuiltDirectoryIsToldAndFailsTheRun) {
   const std::string whole = ReadFile(dir_ / "z.zip");
   // Cut inside the directory: the second entry's header survives, the end record does not.
   WriteFile(dir_ / "cut.zip", whole.substr(0, whole.rfind("PK\x01\x02") + 10));
-  const std::string told = "cut.zip: the archive's directory is missing or cut short; it was "
-                           "rebuilt from the local headers, and entries may be missing\n";
+  const std::string told =
+      "cut.zip: the archive's directory is missing or cut short; it was "
+      "rebuilt from the local headers, and entries may be missing\n";
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"list", P("cut.zip")},
         std::vector<std::string>{"test", P("cut.zip")},
@@ -101,10 +102,11 @@ TEST_F(TArcToolTest, AFailedWriteGivesTheHostsReasonAndLeavesNoFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(ReadFile(dir_ / "err.txt"),
-            "arctool: big.txt: Invalid size or check sum of file or unsupported compression format - "
-            "Native error: 00008 "
-            "(Write error: File too large)\n");
+  EXPECT_EQ(
+      ReadFile(dir_ / "err.txt"),
+      "arctool: big.txt: Invalid size or check sum of file or unsupported compression format - "
+      "Native error: 00008 "
+      "(Write error: File too large)\n");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "out/big.txt"));
   EXPECT_EQ(ReadFile(dir_ / "out/small.txt"), "small");
 }

@@ -60,14 +60,15 @@ TEST(DbTool, ConcurrentInsertsLoseNoRecordAndStoreNoUniqueKeyTwice) {
   std::string writers;
   for (int w = 1; w <= kWriters; ++w) {
     const std::string n = std::to_string(w);
-    writers += kDbTool + " insert c.db T < in" + n + " > out" + n + " 2> err" + n + "; echo $? > rc" +
-               n + " & ";
+    writers += kDbTool + " insert c.db T < in" + n + " > out" + n + " 2> err" + n +
+               "; echo $? > rc" + n + " & ";
   }
   // A reader dumps the file over and over while the writers work; every dump must succeed.
   const std::string reader = "(while : ; do " + kDbTool +
                              " dump c.db T > dump.txt 2> dump_err.txt || echo failed >> "
                              "dump_failures; echo >> dumps; [ \"$(ls rc* 2>/dev/null | wc -l)\" "
-                             "-lt " + std::to_string(kWriters) + " ] || break; done) & ";
+                             "-lt " +
+                             std::to_string(kWriters) + " ] || break; done) & ";
   ASSERT_EQ(Exit(cd + "(" + writers + reader + "wait)"), 0);
 
   std::set<long> numbers;

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -160,7 +159,8 @@ TEST_F(DbTool, CreateChecksTheWholeSchemaBeforeReplacingAFile) {
 TEST_F(DbTool, InsertRefusesTextThatIsNotUtf8AndPrintsStoredTextsInUtf8) {
   ASSERT_EQ(Run({"create", Path("db"), "--schema", Path("schema.json")}).code, 0);
   const TRun run = Run({"insert", Path("db"), "Societe"},
-                       "{\"Nom\":\"a\xff\xfe" "b\"}\n"
+                       "{\"Nom\":\"a\xff\xfe"
+                       "b\"}\n"
                        "{\"Nom\":\"\\ud800\"}\n"
                        "{\"Nom\":\"h\xc3\xa9\xe2\x82\xac\xc5\x93\"}\n"
                        "{\"Nom\":\"H\xc3\xa9\xe2\x82\xac\xc5\x93\"}\n");
@@ -182,7 +182,8 @@ TEST_F(DbTool, InsertStopsAtTheFirstWriteErrorAndLosesNothing) {
   ASSERT_EQ(Run({"create", Path("db"), "--schema", Path("schema.json")}).code, 0);
   std::string input;
   for (int i = 0; i < 300; ++i) {
-    input += "{\"Nom\":\"n" + std::to_string(i) + "\",\"Logo\":\"" + std::string(400, 'a') + "\"}\n";
+    input +=
+        "{\"Nom\":\"n" + std::to_string(i) + "\",\"Logo\":\"" + std::string(400, 'a') + "\"}\n";
   }
   const auto limit = static_cast<rlim_t>(fs::file_size(Path("db")) + 40000);
   const pid_t child = ::fork();

@@ -66,8 +66,7 @@ TEST(CheckDatabase, FindsCutFilesSharedImagesAndRepeatedUniqueKeys) {
       {"cut after the file header", [](auto& b) { b.resize(12); }, "file ends at byte 12"},
       {"cut before the processing block", [](auto& b) { b.resize(2317); },
        "file ends at byte 2317"},
-      {"cut before the table directory", [](auto& b) { b.resize(2789); },
-       "file ends at byte 2789"},
+      {"cut before the table directory", [](auto& b) { b.resize(2789); }, "file ends at byte 2789"},
       {"two records on one image",
        [&](auto& b) { platform::StoreLE32(b, record_tab + 4 + 5 * 2, std::uint32_t(image_of(1))); },
        "records 1 and 2 share image bytes"},
@@ -108,8 +107,9 @@ TEST(CheckDatabase, PassesChainsThatSkipDeletedRecords) {
   std::vector<std::uint8_t> bytes = db.Bytes();
   const std::int32_t uw_tab = table.IndexTabBlocks(1)[0];
   platform::StoreLE32(bytes, static_cast<std::size_t>(uw_tab) + 4 + 2 * 8 + 4, 0xFFFFFFFF);
-  EXPECT_NE(Joined(Check(bytes)).find("index 'UW': chain visits 1 of 3 records; live record 0 "
-                                      "missing from it"),
+  EXPECT_NE(Joined(Check(bytes))
+                .find("index 'UW': chain visits 1 of 3 records; live record 0 "
+                      "missing from it"),
             std::string::npos)
       << Joined(Check(bytes));
 }

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -26,14 +26,12 @@ struct EStopped {};
 // ID (AutoInc), W (Integer), S (String 8), B (Blob); a primary index on ID, a unique one on
 // (W, S) and a descending, case-insensitive one on S.
 TNewTableDef Table() {
-  return TNewTableDef{"T",
-                      {{"ID", ftAutoInc, 0, 0},
-                       {"W", ftInteger, 0, 0},
-                       {"S", ftString, 8, 0},
-                       {"B", ftBlob, 0, 0}},
-                      {{"PK", TIndexOptions{}.Include(tiPrimary), {0}},
-                       {"WS", TIndexOptions{}.Include(tiUnique), {1, 2}},
-                       {"SD", TIndexOptions{}.Include(tiDescending).Include(tiCaseInsensitive), {2}}}};
+  return TNewTableDef{
+      "T",
+      {{"ID", ftAutoInc, 0, 0}, {"W", ftInteger, 0, 0}, {"S", ftString, 8, 0}, {"B", ftBlob, 0, 0}},
+      {{"PK", TIndexOptions{}.Include(tiPrimary), {0}},
+       {"WS", TIndexOptions{}.Include(tiUnique), {1, 2}},
+       {"SD", TIndexOptions{}.Include(tiDescending).Include(tiCaseInsensitive), {2}}}};
 }
 
 struct TRow {
@@ -46,8 +44,8 @@ struct TRow {
 
 // The table as a fresh reader of the bytes sees it.
 struct TSnapshot {
-  std::map<std::int32_t, TRow> rows;                // live records by record number
-  std::vector<std::vector<std::int32_t>> orders;    // per index, record numbers in key order
+  std::map<std::int32_t, TRow> rows;              // live records by record number
+  std::vector<std::vector<std::int32_t>> orders;  // per index, record numbers in key order
   std::vector<std::string> findings;
 };
 
@@ -145,8 +143,9 @@ std::vector<std::uint8_t> Base(int count) {
   TTableIO& table = db.Table("T");
   for (int k = 0; k < count; ++k) {
     const std::int32_t w = (k * 37) % 101 + 10;
-    AppendRow(table, TRow{0, w, "s" + std::to_string((k * 53) % 97),
-                          Blob(static_cast<std::size_t>(k % 5) * 30, static_cast<std::uint8_t>(k))});
+    AppendRow(table,
+              TRow{0, w, "s" + std::to_string((k * 53) % 97),
+                   Blob(static_cast<std::size_t>(k % 5) * 30, static_cast<std::uint8_t>(k))});
   }
   if (count > 2) {
     DeleteRow(table, 2);
@@ -197,9 +196,15 @@ TEST(TTableIO, StoppedAtAnyWriteLeavesEveryOtherRecordIntact) {
       {"append to an empty table", 0, 0, [&](TTableIO& t) { AppendRow(t, middle); },
        TRow{1, 45, "mid", Blob(100, 3)}},
       {"modify moving forward, BLOB growing", 7, 3,
-       [](TTableIO& t) { ModifyRow(t, 3, TRow{0, 200, "s1", Blob(300, 9)}); }, std::nullopt},
+       [](TTableIO& t) {
+         ModifyRow(t, 3, TRow{0, 200, "s1", Blob(300, 9)});
+       },
+       std::nullopt},
       {"modify moving to the head, BLOB shrinking in place", 7, 4,
-       [](TTableIO& t) { ModifyRow(t, 4, TRow{0, 0, "zz", Blob(5, 1)}); }, std::nullopt},
+       [](TTableIO& t) {
+         ModifyRow(t, 4, TRow{0, 0, "zz", Blob(5, 1)});
+       },
+       std::nullopt},
       {"delete", 7, 1, [](TTableIO& t) { DeleteRow(t, 1); }, std::nullopt},
   };
   int stops = 0;
@@ -249,8 +254,7 @@ TEST(TTableIO, StoppedAtAnyWriteLeavesEveryOtherRecordIntact) {
       ASSERT_TRUE(later.rows.contains(next));
       EXPECT_EQ(later.rows.at(next).b, Blob(70, 5));
       for (const std::string& finding : later.findings) {
-        EXPECT_TRUE(!completed && Names(finding, c.affected))
-            << finding;
+        EXPECT_TRUE(!completed && Names(finding, c.affected)) << finding;
       }
     }
   }
