@@ -12,6 +12,7 @@
 #include <regex>
 #include <set>
 
+#include "database/storage/database_error.h"
 #include "database/storage/db_check.h"
 #include "storage_test_util.h"
 
@@ -22,6 +23,23 @@ using test::TRecordBuffer;
 
 // Raised by the write hook in place of the n-th write.
 struct EStopped {};
+
+constexpr const char* kPassword = "pw";
+
+// The plain form, and the one that writes the most: compressed, enciphered BLOBs read back
+// after every write.
+TNewDatabaseOptions Options(bool processed) {
+  TNewDatabaseOptions options;
+  if (processed) {
+    options.compress = true;
+    options.encrypt = true;
+    options.encrypt_algo_name = "Blowfish";
+    options.encrypt_mode = 2;
+    options.password = kPassword;
+    options.crc32_check = true;
+  }
+  return options;
+}
 
 // ID (AutoInc), W (Integer), S (String 8), B (Blob); a primary index on ID, a unique one on
 // (W, S) and a descending, case-insensitive one on S.
@@ -46,6 +64,7 @@ struct TRow {
 struct TSnapshot {
   std::map<std::int32_t, TRow> rows;              // live records by record number
   std::vector<std::vector<std::int32_t>> orders;  // per index, record numbers in key order
+  std::set<std::int32_t> unreadable;              // live records whose values do not decode
   std::vector<std::string> findings;
 };
 
@@ -55,7 +74,7 @@ class TCopy {
   explicit TCopy(std::vector<std::uint8_t> bytes)
       : stream_(std::move(bytes)), registration_(stream_), io_(mtMemory), table_(io_) {
     io_.Open(registration_.Name(), mtMemory, 0, false, false);
-    io_.VerifyPassword("");
+    io_.VerifyPassword(kPassword);
     table_.SetTableName("T");
     table_.Open();
   }
@@ -85,8 +104,12 @@ TSnapshot Snapshot(const std::vector<std::uint8_t>& bytes) {
   TSnapshot snapshot;
   const TRecordList& physical = copy.Table().RecordList(0);
   for (int p = 0; p < static_cast<int>(physical.size()); ++p) {
-    snapshot.rows[physical[static_cast<std::size_t>(p)].RecordNo] =
-        ReadRow(copy.Table(), physical, p);
+    const std::int32_t record_no = physical[static_cast<std::size_t>(p)].RecordNo;
+    try {
+      snapshot.rows[record_no] = ReadRow(copy.Table(), physical, p);
+    } catch (const EDatabaseError&) {
+      snapshot.unreadable.insert(record_no);
+    }
   }
   for (int i = 0; i < 3; ++i) {
     std::vector<std::int32_t> order;
@@ -138,8 +161,8 @@ std::vector<std::uint8_t> Blob(std::size_t size, std::uint8_t seed) {
 
 // A table of `count` records with scattered keys, record 2 deleted (when there is one), so
 // that chains hold a deleted record.
-std::vector<std::uint8_t> Base(int count) {
-  test::TMemoryDatabase db({}, {Table()});
+std::vector<std::uint8_t> Base(int count, bool processed) {
+  test::TMemoryDatabase db(Options(processed), {Table()});
   TTableIO& table = db.Table("T");
   for (int k = 0; k < count; ++k) {
     const std::int32_t w = (k * 37) % 101 + 10;
@@ -208,53 +231,59 @@ TEST(TTableIO, StoppedAtAnyWriteLeavesEveryOtherRecordIntact) {
       {"delete", 7, 1, [](TTableIO& t) { DeleteRow(t, 1); }, std::nullopt},
   };
   int stops = 0;
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::vector<std::uint8_t> base = Base(c.base_records);
-    const TSnapshot before = Snapshot(base);
-    ASSERT_TRUE(before.findings.empty());
-    bool completed = false;
-    for (int stop_at = 0; !completed; ++stop_at) {
-      SCOPED_TRACE("stopped at write " + std::to_string(stop_at));
-      TCopy copy(base);
-      int writes = 0;
-      copy.IO().SetBeforeWrite([&](std::int64_t, std::size_t) {
-        if (writes++ == stop_at) {
-          throw EStopped{};
+  for (const bool processed : {false, true}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (processed ? ", compressed and enciphered" : ""));
+      const std::vector<std::uint8_t> base = Base(c.base_records, processed);
+      const TSnapshot before = Snapshot(base);
+      ASSERT_TRUE(before.findings.empty());
+      bool completed = false;
+      for (int stop_at = 0; !completed; ++stop_at) {
+        SCOPED_TRACE("stopped at write " + std::to_string(stop_at));
+        TCopy copy(base);
+        int writes = 0;
+        copy.IO().SetBeforeWrite([&](std::int64_t, std::size_t) {
+          if (writes++ == stop_at) {
+            throw EStopped{};
+          }
+        });
+        try {
+          c.operation(copy.Table());
+          completed = true;
+        } catch (const EStopped&) {
+          ++stops;
         }
-      });
-      try {
-        c.operation(copy.Table());
-        completed = true;
-      } catch (const EStopped&) {
-        ++stops;
-      }
-      copy.IO().SetBeforeWrite({});
+        copy.IO().SetBeforeWrite({});
 
-      const TSnapshot after = Snapshot(copy.Bytes());
-      for (const auto& [record_no, row] : before.rows) {
-        if (record_no != c.affected) {
-          ASSERT_TRUE(after.rows.contains(record_no)) << record_no;
-          EXPECT_EQ(after.rows.at(record_no), row) << record_no;
+        const TSnapshot after = Snapshot(copy.Bytes());
+        for (const auto& [record_no, row] : before.rows) {
+          if (record_no != c.affected) {
+            ASSERT_TRUE(after.rows.contains(record_no)) << record_no;
+            EXPECT_EQ(after.rows.at(record_no), row) << record_no;
+          }
         }
-      }
-      for (std::size_t i = 0; i < before.orders.size(); ++i) {
-        EXPECT_EQ(Without(after.orders[i], c.affected), Without(before.orders[i], c.affected));
-      }
-      if (c.result && after.rows.contains(c.affected)) {
-        EXPECT_EQ(after.rows.at(c.affected), *c.result);
-      }
-      for (const std::string& finding : after.findings) {
-        EXPECT_TRUE(!completed && Names(finding, c.affected)) << finding;
-      }
+        for (std::size_t i = 0; i < before.orders.size(); ++i) {
+          EXPECT_EQ(Without(after.orders[i], c.affected), Without(before.orders[i], c.affected));
+        }
+        // A BLOB rewritten in place before its record's image took the new size does not decode.
+        for (const std::int32_t record_no : after.unreadable) {
+          EXPECT_EQ(record_no, c.affected);
+        }
+        if (c.result && after.rows.contains(c.affected)) {
+          EXPECT_EQ(after.rows.at(c.affected), *c.result);
+        }
+        for (const std::string& finding : after.findings) {
+          EXPECT_TRUE(!completed && Names(finding, c.affected)) << finding;
+        }
 
-      // The reader that was stopped goes on: its next append is sound and names no new record.
-      const std::int32_t next = AppendRow(copy.Table(), TRow{0, 77, "next", Blob(70, 5)});
-      const TSnapshot later = Snapshot(copy.Bytes());
-      ASSERT_TRUE(later.rows.contains(next));
-      EXPECT_EQ(later.rows.at(next).b, Blob(70, 5));
-      for (const std::string& finding : later.findings) {
-        EXPECT_TRUE(!completed && Names(finding, c.affected)) << finding;
+        // The reader that was stopped goes on: its next append is sound and names no new record.
+        const std::int32_t next = AppendRow(copy.Table(), TRow{0, 77, "next", Blob(70, 5)});
+        const TSnapshot later = Snapshot(copy.Bytes());
+        ASSERT_TRUE(later.rows.contains(next));
+        EXPECT_EQ(later.rows.at(next).b, Blob(70, 5));
+        for (const std::string& finding : later.findings) {
+          EXPECT_TRUE(!completed && Names(finding, c.affected)) << finding;
+        }
       }
     }
   }
