@@ -30,9 +30,22 @@ mkdir -p "$seeds/archive" "$seeds/database" "$seeds/work"
   zip -q -X "$seeds/archive/plain.zip" text.txt s.txt
   zip -q -X -P wrongpw "$seeds/archive/other_password.zip" s.txt
   printf 'commented' | zip -q -X -z "$seeds/archive/comment.zip" s.txt
-  # Names stored in UTF-8 (general-purpose bit 11) and with a Unicode path extra field.
-  printf 'accent' > "$(printf 'caf\xc3\xa9.txt')"
-  LC_ALL=C.UTF-8 zip -q -X "$seeds/archive/utf8_name.zip" "$(printf 'caf\xc3\xa9.txt')" s.txt
+  # Names stored in UTF-8 (general-purpose bit 11), and in code page 850 with a Unicode path
+  # extra field (0x7075) whose CRC matches the name, and one whose CRC does not.
+  python3 - "$seeds/archive/utf8_names.zip" <<'PY'
+import struct, sys, zipfile, zlib
+def unicode_path(stored, crc):
+    name = 'caf\u20ac.txt'.encode('utf-8')
+    return struct.pack('<HHBI', 0x7075, 5 + len(name), 1, crc) + name
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('caf\u00e9/\u00fcber.txt', 'accent ' * 20)
+    i = zipfile.ZipInfo('cafZ.txt'); i.extra = unicode_path(b'caf\x8a.txt', zlib.crc32(b'caf\x8a.txt'))
+    z.writestr(i, 'c')
+    i = zipfile.ZipInfo('cafZ.bin'); i.extra = unicode_path(b'caf\x8a.bin', 12345)
+    z.writestr(i, 'd')
+data = open(sys.argv[1], 'rb').read().replace(b'cafZ', b'caf\x8a')
+open(sys.argv[1], 'wb').write(data)
+PY
   # A directory cut short and one missing: the reader rebuilds it from the local headers.
   directory=$(LC_ALL=C grep -obUaP 'PK\x01\x02' "$seeds/archive/plain.zip" | head -1 | cut -d: -f1)
   head -c $((directory + 60)) "$seeds/archive/plain.zip" > "$seeds/archive/cut_directory.zip"
