@@ -35,6 +35,9 @@ int Compare(T key, T stored) {
 }
 
 std::string_view TextOf(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) {
+    return {};  // a value the file no longer holds: no bytes, perhaps no buffer at all
+  }
   const char* chars = reinterpret_cast<const char*>(bytes.data());
   return std::string_view(chars, strnlen(chars, bytes.size()));
 }

@@ -184,6 +184,19 @@ TEST(TTableIOIndex, ModifyWithZeroAutoIncrementKeepsItsPlaceInTheIndex) {
   EXPECT_EQ(DiskChain(db, io, 0), (std::vector<std::int32_t>{0, 1, 2}));
 }
 
+TEST(TTableIOIndex, EmptyBlobKeysCompareAsEmptyTexts) {
+  // An index whose key is a BLOB field compares the values as texts; an empty value has no
+  // bytes (and no buffer) at all and must compare as the empty text.
+  TMemoryDatabase db({}, {TNewTableDef{"T", {{"Data", ftBlob, 0, 0}}, {{"ByData", {}, {0}}}}});
+  TTableIO& io = db.Table("T");
+  TRecordBuffer record(io);
+  EXPECT_EQ(Append(io, record), 0);
+  EXPECT_EQ(Append(io, record), 1);
+  record.Blob(0, {'a'});
+  EXPECT_EQ(Append(io, record), 2);
+  EXPECT_EQ(io.RecordList(1).back().RecordNo, 2);
+}
+
 TEST(TTableIOIndex, UniquenessMessages) {
   TNewTableDef table{
       "T",
