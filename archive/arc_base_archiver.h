@@ -156,6 +156,10 @@ class TArcBaseArchiver {
   std::size_t EntryCount() const;
   const TDirItem& Entry(std::size_t index) const;  // index errors: EArcException 3
   const TArcDirManager& DirManager() const;
+  // The host's reason why the target file of the last entry extracted could not be written (a
+  // full disk, a file-size limit), which the entry's error 8 does not carry; empty when its
+  // writes went through.
+  const std::string& LastWriteError() const { return last_write_error_; }
 
   // --- Entry operations -------------------------------------------------------------------
   // Raises EArcException 13 (not open) and 26 (update pending). Entry failures go to the
@@ -273,6 +277,7 @@ class TArcBaseArchiver {
   std::size_t done_count_ = 0;
   TArcAction action_ = TArcAction::fxaIgnore;
   TInternalSearchRec search_;
+  std::string last_write_error_;
 };
 
 }  // namespace archive

@@ -1,9 +1,14 @@
 #include "archive/arc_dir_manager.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "archive/arc_exception.h"
+#include "archive/central_header_format.h"
 #include "archive/local_header_format.h"
 #include "archive/signature_scanner.h"
 #include "platform/byte_order.h"
@@ -25,15 +30,37 @@ std::vector<std::uint8_t> ReadBlock(TArcStream& stream, std::uint64_t position, 
   return bytes;
 }
 
+// The UTF-8 name of a Unicode path block that still belongs to the stored name.
+std::optional<std::string> UnicodePath(TBytes stored, const std::vector<TExtraBlock>& blocks) {
+  for (const TExtraBlock& block : blocks) {
+    if (block.id != kUnicodePathExtraId) {
+      continue;
+    }
+    const auto extra = DecodeUnicodePathExtra(block.data);
+    if (extra && extra->version == kUnicodePathVersion &&
+        extra->name_crc32 == crc32_z(crc32(0L, Z_NULL, 0), stored.data(), stored.size())) {
+      return extra->utf8_name;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 TArcDirManager::TArcDirManager(TArcStream& stream, bool oem_file_names)
     : stream_(stream), oem_file_names_(oem_file_names) {}
 
-std::string TArcDirManager::ConvertName(TBytes stored, bool oem_file_names) {
+std::string TArcDirManager::ConvertName(TBytes stored, std::uint16_t flags,
+                                        const std::vector<TExtraBlock>& extra_blocks,
+                                        bool oem_file_names) {
   const auto nul = std::find(stored.begin(), stored.end(), std::uint8_t{0});
   std::string name(stored.begin(), nul);
-  if (oem_file_names) {
+  if ((flags & kFlagUtf8Name) != 0) {
+    name = platform::Utf8ToAnsi(name);
+  } else if (const auto unicode = UnicodePath(stored, extra_blocks)) {
+    const auto end = std::find(unicode->begin(), unicode->end(), '\0');
+    name = platform::Utf8ToAnsi(std::string(unicode->begin(), end));
+  } else if (oem_file_names) {
     name = platform::OemToAnsi(name);
   }
   std::replace(name.begin(), name.end(), '\\', '/');
@@ -79,12 +106,14 @@ void TArcDirManager::ReadDirectory(bool multi_volume) {
   zip64_ = false;
   stub_size_ = 0;
   last_disk_ = 0;
+  rebuilt_ = false;
   const std::optional<std::uint64_t> found = FindEndRecord();
   if (!found) {
     if (multi_volume) {
       RaiseArcError(arc_error::kMultiVolumeWithoutEndRecord);
     }
     RebuildFromLocalHeaders();
+    rebuilt_ = true;
     return;
   }
   const std::uint64_t end_position = *found;
@@ -142,11 +171,12 @@ void TArcDirManager::ReadEntries(std::uint64_t position, std::uint64_t count) {
     position += kCentralHeaderSize;
     item.CentralHeader = DecodeCentralHeader(header);
     const TCentralHeader& h = item.CentralHeader;
-    item.Name = ConvertName(ReadBlock(stream_, position, h.name_length), oem_file_names_);
+    const std::vector<std::uint8_t> stored_name = ReadBlock(stream_, position, h.name_length);
     position += h.name_length;
     const std::vector<std::uint8_t> extra = ReadBlock(stream_, position, h.extra_length);
     position += h.extra_length;
     item.ExtraBlocks = DecodeExtraField(extra);
+    item.Name = ConvertName(stored_name, h.flags, item.ExtraBlocks, oem_file_names_);
     for (const TExtraBlock& block : item.ExtraBlocks) {
       if (block.id != kZip64ExtraId) {
         continue;
@@ -262,8 +292,15 @@ void TArcDirManager::RebuildFromLocalHeaders() {
     item.LocalHeaderOffset64 = h;
     const std::size_t name_length = std::min<std::size_t>(l.name_length, kMaxRebuildName);
     if (h + kLocalHeaderSize + name_length <= size) {
-      item.Name =
-          ConvertName(ReadBlock(stream_, h + kLocalHeaderSize, name_length), oem_file_names_);
+      // The local extra field may carry the Unicode path block too.
+      std::vector<TExtraBlock> extra_blocks;
+      if (name_length == l.name_length &&
+          h + kLocalHeaderSize + name_length + l.extra_length <= size) {
+        extra_blocks = DecodeExtraField(
+            ReadBlock(stream_, h + kLocalHeaderSize + name_length, l.extra_length));
+      }
+      item.Name = ConvertName(ReadBlock(stream_, h + kLocalHeaderSize, name_length), l.flags,
+                              extra_blocks, oem_file_names_);
     }
     if ((l.flags & kFlagDataDescriptor) != 0) {
       if (!descriptor_searched || h < descriptor_from ||

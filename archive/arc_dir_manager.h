@@ -46,9 +46,15 @@ class TArcDirManager final {
   // The number of the last disk; 0 for a single-file archive.
   std::uint32_t LastDisk() const { return last_disk_; }
 
-  // Converts stored name bytes as the directory does: up to the first NUL, OEM to ANSI when
-  // asked, "\" to "/".
-  static std::string ConvertName(TBytes stored, bool oem_file_names);
+  // Converts stored name bytes as the directory does: up to the first NUL; from UTF-8 when
+  // general-purpose bit 11 of `flags` says the name is UTF-8, else from the UTF-8 name of a
+  // Unicode path block of `extra_blocks` whose CRC matches the stored bytes, else from OEM to
+  // ANSI when asked; "\" to "/".
+  static std::string ConvertName(TBytes stored, std::uint16_t flags,
+                                 const std::vector<TExtraBlock>& extra_blocks, bool oem_file_names);
+  // True when the last ReadDirectory found no end record and rebuilt the directory from the
+  // local headers, so that entries the archive lost may be missing.
+  bool Rebuilt() const { return rebuilt_; }
 
  private:
   void ReadZip64Records(std::uint64_t& position);
@@ -58,6 +64,7 @@ class TArcDirManager final {
 
   TArcStream& stream_;
   bool oem_file_names_;
+  bool rebuilt_ = false;
   TEndRecord end_record_;
   TZip64Locator zip64_locator_;
   TZip64EndRecord zip64_end_record_;

@@ -217,6 +217,7 @@ void TArcBaseArchiver::ProcessEntry(std::size_t index, TArcProcessOperation oper
 }
 
 void TArcBaseArchiver::ExtractOneEntry(std::size_t index, std::string working_name) {
+  last_write_error_.clear();
   const TDirItem& entry = dir_->Entries().At(index);
   std::string destination = base_dir_;
   if (!destination.empty() && destination.back() != '\\' && destination.back() != '/') {
@@ -306,11 +307,12 @@ void TArcBaseArchiver::ExtractOneEntry(std::size_t index, std::string working_na
       platform::FileSetAttr(target, attributes);
     }
   };
+  TArcFileOutput output(file);
   try {
-    TArcFileOutput output(file);
     ExtractEntryToStream(index, output);
     complete = true;
   } catch (...) {
+    last_write_error_ = output.Failure();
     finish();
     throw;
   }

@@ -44,7 +44,8 @@ void TArcMemoryStream::WriteAt(std::uint64_t position, std::span<const std::uint
 std::size_t TArcFileOutput::Write(std::span<const std::uint8_t> data) {
   try {
     file_.WriteAt(position_, data);
-  } catch (const platform::EPlatformError&) {
+  } catch (const platform::EPlatformError& error) {
+    failure_ = error.what();
     return 0;  // the caller turns a short write into a failed entry
   }
   position_ += data.size();

@@ -59,16 +59,20 @@ class TArcOutput {
   virtual std::size_t Write(std::span<const std::uint8_t> data) = 0;
 };
 
-// Appends to an open file; a failed write is reported as a short count.
+// Appends to an open file; a failed write is reported as a short count, and the host's
+// reason for it is kept.
 class TArcFileOutput final : public TArcOutput {
  public:
   // `file` is not owned and must stay open while this output is used.
   explicit TArcFileOutput(platform::TFile& file) : file_(file) {}
   std::size_t Write(std::span<const std::uint8_t> data) override;
+  // The host's message for the write that failed; empty while none has.
+  const std::string& Failure() const { return failure_; }
 
  private:
   platform::TFile& file_;
   std::uint64_t position_ = 0;
+  std::string failure_;
 };
 
 class TArcMemoryOutput final : public TArcOutput {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "archive/arc_dir_manager.h"
 #include "archive/arc_exception.h"
 #include "archive/local_header_format.h"
 #include "archive/zip_archiver.h"
@@ -165,10 +166,13 @@ int Process(TZipArchiver& archiver, const TArguments& args, std::ostream& err,
       report(name, "missing or wrong password");
     }
   };
-  archiver.OnProcessFileFailure = [&](TArcBaseArchiver&, const std::string& name,
+  archiver.OnProcessFileFailure = [&](TArcBaseArchiver& sender, const std::string& name,
                                       TArcProcessOperation, int, int, const std::string& message,
                                       TArcAction& action) {
-    report(name, message);
+    // Error 8 says only that the entry failed; when its file could not be written, the host's
+    // reason follows.
+    const std::string& reason = sender.LastWriteError();
+    report(name, reason.empty() ? message : message + " (" + reason + ")");
     action = TArcAction::fxaIgnore;
   };
   std::string current;
@@ -216,10 +220,17 @@ int RunArcTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         << platform::AnsiToUtf8(e.what()) << '\n';
     return kExitUsage;
   }
-  if (parsed.command == "list") {
-    return List(archiver, out);
+  // Without its end record the directory was rebuilt from the entries' own headers, which
+  // finds only the entries whose headers survived: the work goes on, but cannot succeed.
+  const bool rebuilt = archiver.DirManager().Rebuilt();
+  if (rebuilt) {
+    err << "arctool: " << platform::AnsiToUtf8(parsed.archive)
+        << ": the archive's directory is missing or cut short; it was rebuilt from the local "
+           "headers, and entries may be missing\n";
   }
-  return Process(archiver, parsed, err, terminal);
+  const int code =
+      parsed.command == "list" ? List(archiver, out) : Process(archiver, parsed, err, terminal);
+  return rebuilt && code == kExitOk ? kExitFailed : code;
 }
 
 }  // namespace archive

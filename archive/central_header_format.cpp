@@ -58,6 +58,18 @@ std::array<std::uint8_t, kCentralHeaderSize> EncodeCentralHeader(const TCentralH
   return bytes;
 }
 
+std::optional<TUnicodePathExtra> DecodeUnicodePathExtra(TBytes block_data) {
+  constexpr std::size_t kFixedSize = 5;
+  if (block_data.size() < kFixedSize) {
+    return std::nullopt;
+  }
+  TUnicodePathExtra extra;
+  extra.version = block_data[0];
+  extra.name_crc32 = LoadLE32(block_data, 1);
+  extra.utf8_name.assign(block_data.begin() + kFixedSize, block_data.end());
+  return extra;
+}
+
 std::vector<TExtraBlock> DecodeExtraField(TBytes field) {
   std::vector<TExtraBlock> blocks;
   std::size_t pos = 0;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "archive/format_util.h"
@@ -67,6 +69,19 @@ struct TExtraBlock {
 // Raises EShortRecord when `bytes` is shorter than the header. The signature is not tested.
 TCentralHeader DecodeCentralHeader(TBytes bytes);
 std::array<std::uint8_t, kCentralHeaderSize> EncodeCentralHeader(const TCentralHeader& header);
+
+// The Unicode path extra block (APPNOTE 4.6.9): a version byte (1), the CRC-32 of the name
+// as the header stores it, then the name in UTF-8. It stands for the name only while that CRC
+// matches, that is while no tool that knew nothing of it has renamed the entry.
+constexpr std::uint16_t kUnicodePathExtraId = 0x7075;  // frozen: APPNOTE
+constexpr std::uint8_t kUnicodePathVersion = 1;        // frozen: APPNOTE
+struct TUnicodePathExtra {
+  std::uint8_t version = 0;
+  std::uint32_t name_crc32 = 0;
+  std::string utf8_name;
+};
+// Nothing when the block is shorter than its fixed part (5 bytes).
+std::optional<TUnicodePathExtra> DecodeUnicodePathExtra(TBytes block_data);
 
 // Splits an extra field into its blocks. A block whose size runs past the field is cut to
 // what remains; trailing bytes too few for a block header are dropped.

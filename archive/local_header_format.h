@@ -18,6 +18,7 @@ constexpr std::size_t kDataDescriptorSize = 16;
 // General purpose flag bits that the reader looks at.
 constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
+constexpr std::uint16_t kFlagUtf8Name = 0x0800;  // frozen: APPNOTE, general-purpose bit 11
 
 struct TLocalHeader {
   std::uint32_t signature = kLocalHeaderSignature;

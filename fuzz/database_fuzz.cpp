@@ -1,13 +1,15 @@
 // libFuzzer target of the database storage engine: the input is a database in memory, opened
 // read-only without a password and again with one, its tables listed and loaded (every list),
-// every record read with every BLOB loaded and every field decoded, and the checker run. The
+// every record read with every BLOB loaded and every field decoded, and the checker run; then
+// a writable copy takes an append, a modify and a delete on each table and is checked again. The
 // database error (and the cipher's EEncryptException, which the file reader passes through)
 // is the expected answer to a damaged file; anything else escaping, a sanitizer report or a
 // hang is a finding.
 //
 // Seed mode: with QV_FUZZ_SEED_DIR set, the target writes small databases made through the
-// creation API (each cipher and mode, compressed or not, with records, an index and BLOBs)
-// into that folder and exits; scripts/fuzz.sh uses it to build the corpus.
+// creation API (each cipher and mode, compressed or not, with records, an index and BLOBs,
+// and damaged copies: cut files, shared images, a repeated primary key) into that folder
+// and exits; scripts/fuzz.sh uses it to build the corpus.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,7 @@
 #include "database/storage/optim_blob_stream.h"
 #include "database/storage/record_format.h"
 #include "database/storage/stored_defs.h"
+#include "database/storage/table_header_format.h"
 #include "database/storage/table_io.h"
 
 namespace {
@@ -115,6 +118,38 @@ void ReadDatabase(const std::string& name, bool with_password) {
   }
 }
 
+// Appends a record of zeros, rewrites the first record with it and deletes the last, on each
+// table of a writable copy, then checks the result: writes to a damaged file must end in the
+// database error too, never in a crash or a write outside what the file can hold.
+void WriteDatabase(const std::string& name) {
+  TDBFileIO file_io(mtMemory);
+  try {
+    file_io.Open(name, mtMemory, 0, false, false);
+    file_io.VerifyPassword(kPassword);
+    std::vector<std::string> names;
+    file_io.ListTableNames(names);
+    for (const std::string& name_of_table : names) {
+      try {
+        TTableIO table(file_io);
+        table.SetTableName(name_of_table);
+        table.Open();
+        TRecordBuffers record(table);
+        table.AppendRecord(record.buffers, false);
+        if (!table.RecordList(0).empty()) {
+          TRecordBuffers changed(table);
+          table.ModifyRecord(changed.buffers, 0);
+          table.DeleteRecord(static_cast<int>(table.RecordList(0).size()) - 1, false);
+        }
+      } catch (const EDatabaseError&) {
+      } catch (const crypto::EEncryptException&) {
+      }
+    }
+    (void)CheckDatabase(file_io);
+  } catch (const EDatabaseError&) {
+  } catch (const crypto::EEncryptException&) {
+  }
+}
+
 // --- Seed mode ---------------------------------------------------------------------------
 
 void AddRecords(const std::string& name) {
@@ -134,6 +169,12 @@ void AddRecords(const std::string& name) {
     table.AppendRecord(record.buffers, false);
   }
   table.Close();
+}
+
+void WriteSeed(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void WriteSeeds(const std::filesystem::path& dir) {
@@ -170,10 +211,49 @@ void WriteSeeds(const std::filesystem::path& dir) {
     AddTable(stream, table);
     TMemoryStreamRegistration registration(stream);
     AddRecords(registration.Name());
-    std::ofstream out(dir / seed.file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(stream.Bytes().data()),
-              static_cast<std::streamsize>(stream.Bytes().size()));
+    WriteSeed(dir / seed.file, stream.Bytes());
   }
+
+  // Damage the checker and the writers must name or refuse: files cut inside their fixed
+  // blocks and inside a record, two records on one image, a primary key stored twice.
+  TDBMemoryStream stream;
+  CreateDatabase(stream, {});
+  AddTable(stream, TNewTableDef{"T",
+                                {{"K", ftInteger, 0, 0}, {"Name", ftString, 12, 0}},
+                                {{"PK", TIndexOptions{}.Include(tiPrimary), {0}}}});
+  {
+    TMemoryStreamRegistration registration(stream);
+    TDBFileIO file_io(mtMemory);
+    file_io.Open(registration.Name(), mtMemory, 0, false, false);
+    TTableIO table(file_io);
+    table.SetTableName("T");
+    table.Open();
+    for (int i = 0; i < 3; ++i) {
+      TRecordBuffers record(table);
+      StoreInteger(record.values[0], 10 * (i + 1));
+      table.AppendRecord(record.buffers, false);
+    }
+  }
+  const std::vector<std::uint8_t>& sound = stream.Bytes();
+  WriteSeed(dir / "primary.db", sound);
+  for (const std::size_t cut :
+       {std::size_t{12}, std::size_t{2317}, std::size_t{2789}, sound.size() - 5}) {
+    WriteSeed(dir / ("cut_" + std::to_string(cut) + ".db"),
+              std::vector<std::uint8_t>(sound.begin(), sound.begin() + static_cast<long>(cut)));
+  }
+  // The record tab block follows the header directly in a new file: item 1 takes item 0's
+  // image, record 2's key becomes record 1's.
+  const std::size_t header = 3821;
+  const std::size_t items = header + kTableHeaderSize + 4;
+  std::vector<std::uint8_t> shared = sound;
+  std::copy_n(sound.begin() + static_cast<long>(items), 4,
+              shared.begin() + static_cast<long>(items + 5));
+  WriteSeed(dir / "shared_image.db", shared);
+  std::vector<std::uint8_t> twice = sound;
+  const std::size_t image2 =
+      LoadInteger(std::span<const std::uint8_t>(sound).subspan(items + 10, 4));
+  StoreInteger(std::span<std::uint8_t>(twice).subspan(image2, 4), 20);
+  WriteSeed(dir / "key_twice.db", twice);
 }
 
 }  // namespace
@@ -191,5 +271,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TMemoryStreamRegistration registration(stream);
   ReadDatabase(registration.Name(), false);
   ReadDatabase(registration.Name(), true);
+  WriteDatabase(registration.Name());
   return 0;
 }

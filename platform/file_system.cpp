@@ -60,6 +60,10 @@ bool RenameFile(const std::string& from, const std::string& to) {
   return std::rename(HostPath(from).c_str(), host_to.c_str()) == 0;
 }
 
+bool ReplaceFile(const std::string& from, const std::string& to) {
+  return std::rename(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
+}
+
 std::optional<std::uint32_t> FileGetAttr(const std::string& path) {
   struct stat info {};
   if (!Stat(path, info)) {

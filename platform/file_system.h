@@ -24,6 +24,9 @@ bool ForceDirectories(const std::string& path);
 
 bool DeleteFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
+// Puts `from` in the place of `to` in one step, replacing a file there; false on failure, when
+// `to` is as it was.
+bool ReplaceFile(const std::string& from, const std::string& to);
 
 // The attributes of an existing file or folder (read-only from the owner's write permission,
 // folder, and archive for every plain file), or nothing when it does not exist.

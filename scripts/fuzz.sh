@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Coverage-guided fuzzing of the engines with libFuzzer (clang): builds fuzz/ into build-fuzz/,
 # makes the seed corpora (a few small archives with Info-ZIP zip, small databases through the
-# creation API, a few filter expressions and the filter language's words as a dictionary), then
-# runs each target (all, or those named) for the given seconds (default 300). Crashes, hangs and
-# leaks land in build-fuzz/findings/<target>/. Not part of the test run or CI.
-#   scripts/fuzz.sh [seconds [target...]]
+# creation API, and damaged copies of both; a few filter expressions and the filter language's
+# words as a dictionary), then runs each target (all, or those named) for the given number of
+# inputs (default 10 million) or until the given seconds have passed (default: no limit; a
+# full run takes hours). Crashes, hangs and leaks land in build-fuzz/findings/<target>/; each
+# target's closing statistics (inputs run, coverage) in build-fuzz/<target>.log. Not part of
+# the test run or CI.
+#   scripts/fuzz.sh [runs] [seconds] [target...]
 set -euo pipefail
-seconds=${1:-300}
-shift $(( $# > 0 ? 1 : 0 ))
+runs=${1:-10000000}
+seconds=${2:-0}
+shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then targets=(archive_fuzz database_fuzz filter_fuzz); fi
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,6 +34,26 @@ mkdir -p "$seeds/archive" "$seeds/database" "$seeds/filter" "$seeds/work"
   zip -q -X "$seeds/archive/plain.zip" text.txt s.txt
   zip -q -X -P wrongpw "$seeds/archive/other_password.zip" s.txt
   printf 'commented' | zip -q -X -z "$seeds/archive/comment.zip" s.txt
+  # Names stored in UTF-8 (general-purpose bit 11), and in code page 850 with a Unicode path
+  # extra field (0x7075) whose CRC matches the name, and one whose CRC does not.
+  python3 - "$seeds/archive/utf8_names.zip" <<'PY'
+import struct, sys, zipfile, zlib
+def unicode_path(stored, crc):
+    name = 'caf\u20ac.txt'.encode('utf-8')
+    return struct.pack('<HHBI', 0x7075, 5 + len(name), 1, crc) + name
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('caf\u00e9/\u00fcber.txt', 'accent ' * 20)
+    i = zipfile.ZipInfo('cafZ.txt'); i.extra = unicode_path(b'caf\x8a.txt', zlib.crc32(b'caf\x8a.txt'))
+    z.writestr(i, 'c')
+    i = zipfile.ZipInfo('cafZ.bin'); i.extra = unicode_path(b'caf\x8a.bin', 12345)
+    z.writestr(i, 'd')
+data = open(sys.argv[1], 'rb').read().replace(b'cafZ', b'caf\x8a')
+open(sys.argv[1], 'wb').write(data)
+PY
+  # A directory cut short and one missing: the reader rebuilds it from the local headers.
+  directory=$(LC_ALL=C grep -obUaP 'PK\x01\x02' "$seeds/archive/plain.zip" | head -1 | cut -d: -f1)
+  head -c $((directory + 60)) "$seeds/archive/plain.zip" > "$seeds/archive/cut_directory.zip"
+  head -c "$directory" "$seeds/archive/plain.zip" > "$seeds/archive/no_directory.zip"
 )
 rm -rf "$seeds/work"
 if [ -x "$build/fuzz/database_fuzz" ]; then
@@ -58,11 +82,19 @@ for target in "${targets[@]}"; do
   findings=$build/findings/$target
   mkdir -p "$corpus" "$findings"
   area=${target%_fuzz}
-  echo "== $target: ${seconds}s"
+  limit=""
+  [ "$seconds" = 0 ] || limit=" or ${seconds}s"
+  echo "== $target: $runs inputs$limit"
+  # One job in a worker process, which logs to fuzz-0.log in the findings folder.
+  rm -f "$findings/fuzz-0.log"
+  rc=0
   dict=()
   if [ "$target" = filter_fuzz ]; then dict=(-dict="$build/filter.dict"); fi
-  (cd "$findings" && "$build/fuzz/$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
+  (cd "$findings" && "$build/fuzz/$target" "${dict[@]}" -runs="$runs" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=2048 -jobs=1 -workers=1 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$corpus" "$seeds/$area") || status=1
+    -artifact_prefix="$findings/" "$corpus" "$seeds/$area") || rc=$?
+  cp "$findings/fuzz-0.log" "$build/$target.log" 2>/dev/null || true
+  grep -E '^(Done|stat::|==[0-9]+==|SUMMARY)' "$build/$target.log" || true
+  [ "$rc" -eq 0 ] || status=1
 done
 exit $status

@@ -1,4 +1,5 @@
 // arctool: lists, extracts and tests ZIP archives with the installer's archive component.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,6 +8,9 @@
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
+  // A file-size limit then fails the write that crosses it, which the tool reports and cleans
+  // up after, instead of killing the process half-way through a file.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::ios::sync_with_stdio(false);
   platform::TTerminalDialogs dialogs;
   platform::TDialogsGuard guard(dialogs);

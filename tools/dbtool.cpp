@@ -1,6 +1,7 @@
 // dbtool: create, inspect, dump, insert into and check database files. The commands live in
 // database/access/db_tool.cpp.
 
+#include <csignal>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -11,6 +12,9 @@
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
+  // A file-size limit then fails the write that crosses it, which the tool reports and cleans
+  // up after, instead of killing the process half-way through a file.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The login dialog asks on the terminal when standard input is one. Otherwise the default
   // dialogs dismiss it, so a missing password ends the command instead of waiting for input.
   platform::TTerminalDialogs dialogs;

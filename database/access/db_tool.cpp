@@ -47,13 +47,20 @@ constexpr char kUsage[] =
     "       dbtool insert FILE TABLE [--password P]\n"
     "       dbtool check FILE [--password P]\n";
 
+// Every text the tool prints is UTF-8. The engines' messages are Windows-1252 (they quote
+// names and stored texts as the file holds them) and are converted where they are printed;
+// the tool's own messages quote the command line and the JSON input, which are UTF-8 already.
+std::string EngineText(const platform::EError& error) {
+  return platform::AnsiToUtf8(error.what());
+}
+
 // A usage error: exit 2 with the message and the usage text.
 class EUsage final : public platform::EError {
  public:
   explicit EUsage(const std::string& message) : EError(message) {}
 };
 
-// The input cannot be opened or read as a database: exit 2.
+// The input cannot be opened or read as a database: exit 2. Its text is UTF-8, ready to print.
 class ECannotOpen final : public platform::EError {
  public:
   explicit ECannotOpen(const std::string& message) : EError(message) {}
@@ -183,7 +190,7 @@ class TOpenDatabase {
     try {
       io_.Open(EnginePath(path), mtDisk, 0, !writable, false);
     } catch (const platform::EError& error) {
-      throw ECannotOpen(error.what());
+      throw ECannotOpen(EngineText(error));
     }
     if (need_key && !io_.VerifyPassword(platform::Utf8ToAnsi(password.value_or("")))) {
       throw ECannotOpen(password ? "Access denied"
@@ -199,7 +206,7 @@ class TOpenDatabase {
     try {
       table_->Open();
     } catch (const EDatabaseError& error) {
-      throw ECannotOpen(error.what());
+      throw ECannotOpen(EngineText(error));
     }
     return *table_;
   }
@@ -312,12 +319,9 @@ int Create(const TArgs& args, std::ostream& /*out*/) {
   }
   const std::string path = EnginePath(args.positional[0]);
   try {
-    CreateDatabaseFile(path, options);
-    for (const TNewTableDef& table : tables) {
-      AddTableToFile(path, table);
-    }
+    CreateDatabaseFileWithTables(path, options, tables);
   } catch (const platform::EError& error) {
-    throw ECannotOpen(error.what());
+    throw ECannotOpen(EngineText(error));
   }
   return kExitOk;
 }
@@ -329,7 +333,7 @@ int Tables(const TArgs& args, std::ostream& out) {
   try {
     db.IO().ListTableNames(names);
   } catch (const EDatabaseError& error) {
-    throw ECannotOpen(error.what());
+    throw ECannotOpen(EngineText(error));
   }
   for (const std::string& name : names) {
     out << platform::AnsiToUtf8(name) << '\n';
@@ -392,7 +396,7 @@ void OpenTable(TTable& table, const std::string& path, const std::string& table_
     // The login dialog was dismissed: nobody typed a password.
     throw ECannotOpen("Access denied (the database is encrypted: give --password)");
   } catch (const platform::EError& error) {
-    throw ECannotOpen(error.what());
+    throw ECannotOpen(EngineText(error));
   }
   if (index_name) {
     // The cursor falls back to the primary index for a name it does not know; the tool
@@ -459,7 +463,7 @@ int Dump(const TArgs& args, std::ostream& out, std::ostream& err) {
       out << line.Write() << '\n';
     } catch (const platform::EError& error) {
       err << "dbtool: record " << table.CursorOrder()[static_cast<std::size_t>(position)].RecordNo
-          << ": " << error.what() << '\n';
+          << ": " << EngineText(error) << '\n';
       ++failed;
     }
   }
@@ -472,35 +476,63 @@ int Insert(const TArgs& args, std::istream& in, std::ostream& out, std::ostream&
   OpenTable(table, EnginePath(args.positional[0]), args.positional[1], args.Option("--password"),
             std::nullopt);
   int failed = 0;
+  bool stopped = false;
   std::string text;
-  for (int line_no = 1; std::getline(in, text); ++line_no) {
+  for (int line_no = 1; !stopped && std::getline(in, text); ++line_no) {
     if (text.find_first_not_of(" \t\r") == std::string::npos) {
       continue;
     }
+    std::string message;  // UTF-8; empty while the line goes well
     try {
+      // The JSON reader refuses text that is not UTF-8; its messages and those of the value
+      // conversions quote the line itself.
       const TJsonValue line = ParseJson(text);
       table.Insert();
       for (const auto& [key, value] : line.Members()) {
         TField* field = table.FindField(platform::Utf8ToAnsi(key));
         if (field == nullptr) {
-          throw EDatabaseError("no field '" + key + "'");
+          throw EJsonError("no field '" + key + "'");
         }
         JsonToField(value, *field);
       }
-      table.Post();
-      // Records are numbered in append order; the one just posted has the highest number.
-      out << table.TableIO()->Header().record_total - 1 << '\n';
+    } catch (const EJsonError& error) {
+      message = error.what();
     } catch (const platform::EError& error) {
-      err << "dbtool: line " << line_no << ": " << error.what() << '\n';
+      message = EngineText(error);
+    }
+    if (message.empty()) {
+      try {
+        table.Post();
+        // Records are numbered in append order; the one just posted has the highest number.
+        out << table.TableIO()->Header().record_total - 1 << '\n';
+      } catch (const platform::EPlatformError& error) {
+        // The host refused a write (a full disk, a file-size limit): the lines after it would
+        // fail the same way, so the tool stops here.
+        message = EngineText(error);
+        stopped = true;
+      } catch (const platform::EError& error) {
+        message = EngineText(error);
+      }
+    }
+    if (!message.empty()) {
+      err << "dbtool: line " << line_no << ": " << message << '\n';
       ++failed;
       // A failed line leaves nothing behind: the record being inserted is dropped, so that the
       // next Insert does not try to post it again.
       table.Cancel();
     }
   }
+  if (stopped) {
+    err << "dbtool: stopped after a write error; the lines after it were not read\n";
+  }
   // The cursor asks for no flush; the tool ends here, so the file goes to disk now.
   if (storage::TDBFileIO* file_io = table.Database()->FileIO()) {
-    file_io->Flush();
+    try {
+      file_io->Flush();
+    } catch (const platform::EPlatformError& error) {
+      err << "dbtool: " << EngineText(error) << '\n';
+      return kExitSomeFailed;
+    }
   }
   return failed > 0 ? kExitSomeFailed : kExitOk;
 }
@@ -533,7 +565,7 @@ int Search(const TArgs& args, bool lookup, std::ostream& out) {
                ? kExitOk
                : kExitSomeFailed;
   } catch (const EJsonError& error) {
-    throw EUsage("--values: " + std::string(error.what()));
+    throw ECannotOpen("--values: " + std::string(error.what()));
   } catch (const EDatabaseError& error) {
     throw ECannotOpen(platform::AnsiToUtf8(error.what()));
   }
@@ -593,8 +625,11 @@ int RunDbTool(const std::vector<std::string>& args, std::istream& in, std::ostre
   } catch (const EUsage& error) {
     err << "dbtool: " << error.what() << '\n' << kUsage;
     return kExitCannotOpen;
-  } catch (const platform::EError& error) {
+  } catch (const ECannotOpen& error) {
     err << "dbtool: " << error.what() << '\n';
+    return kExitCannotOpen;
+  } catch (const platform::EError& error) {
+    err << "dbtool: " << EngineText(error) << '\n';
     return kExitCannotOpen;
   }
 }

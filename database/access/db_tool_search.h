@@ -18,8 +18,8 @@ void FilterForDump(TTable& table, const std::string& expression, TFilterOptions 
 
 // Locates the record whose fields `fields` (names separated by ";") hold `values_json` (one
 // value, or an array with one value per field) and prints it as one JSON line. Returns false
-// when there is none. Raises the database error for an unknown field or a value of the
-// wrong form, and storage::EJsonError for text that is not JSON.
+// when there is none. Raises the database error for an unknown field, and storage::EJsonError
+// for text that is not JSON or a value of the wrong form for its field.
 bool FindRecord(TTable& table, const std::string& fields, const std::string& values_json,
                 bool case_insensitive, bool partial, std::ostream& out);
 

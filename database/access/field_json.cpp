@@ -56,8 +56,10 @@ TJsonValue Integer(std::int64_t value) {
   return TJsonValue::Number(static_cast<double>(value), std::to_string(value));
 }
 
+// A value the field cannot take, in UTF-8: the field's name converted, `why` (UTF-8, quoting
+// the JSON input) as it stands.
 [[noreturn]] void BadValue(const TField& field, const std::string& why) {
-  throw EDatabaseError("field '" + field.FieldName() + "': " + why);
+  throw storage::EJsonError("field '" + platform::AnsiToUtf8(field.FieldName()) + "': " + why);
 }
 
 int Digits(std::string_view text, std::size_t at, std::size_t count, const TField& field) {
@@ -130,7 +132,7 @@ void Assign(TField& field, const TValue& value) {
   try {
     field.SetValue(value);
   } catch (const EDatabaseError& error) {
-    BadValue(field, error.what());
+    BadValue(field, platform::AnsiToUtf8(error.what()));
   }
 }
 

@@ -15,9 +15,11 @@ class TField;
 // (BLOB data that cannot be read or decoded).
 storage::TJsonValue FieldToJson(TField& field);
 
-// Writes `json` into `field`, whose cursor is in insert or edit state. Raises the database
-// error "field 'NAME': ..." when the value is not of the form the field's type takes, is out
-// of the field's range or is longer than a text field; the field is unchanged then.
+// Writes `json` into `field`, whose cursor is in insert or edit state. Raises
+// storage::EJsonError "field 'NAME': ..." (UTF-8, quoting the value) when the value is not of
+// the form the field's type takes, is out of the field's range or is longer than a text field
+// (a longer text is refused, never cut); the field is unchanged then. A field type without a
+// JSON form raises the database error.
 void JsonToField(const storage::TJsonValue& json, TField& field);
 
 }  // namespace database::access

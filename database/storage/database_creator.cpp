@@ -17,6 +17,7 @@
 #include "database/storage/table_header_format.h"
 #include "platform/collation.h"
 #include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace database::storage {
 namespace {
@@ -61,7 +62,15 @@ void CheckTable(TDBStream& stream, const TTableDirectory& directory, const TNewT
   if (table.indexes.size() > kMaxIndexes) {
     Refuse("a table has at most " + std::to_string(kMaxIndexes) + " indexes");
   }
-  for (const TNewFieldDef& field : table.fields) {
+  for (std::size_t f = 0; f < table.fields.size(); ++f) {
+    const TNewFieldDef& field = table.fields[f];
+    // Fields are found by name without regard to case: a second one of the same name could
+    // never be read or written by name.
+    for (std::size_t earlier = 0; earlier < f; ++earlier) {
+      if (platform::AnsiSameText(table.fields[earlier].name, field.name)) {
+        Refuse("table '" + table.name + "' has two fields named '" + field.name + "'");
+      }
+    }
     CheckName(field.name, "field");
     if (IsTextType(field.field_type) && (field.size < 1 || field.size > 0xFFFF)) {
       Refuse("text field '" + field.name + "' needs a size of 1 to 65535");
@@ -162,6 +171,37 @@ void AddTable(TDBStream& stream, const TNewTableDef& table) {
   stream.ReadAt(kTableDirectoryOffset, directory_bytes);
   EncodeTableDirectory(directory, directory_bytes);
   stream.WriteAt(kTableDirectoryOffset, directory_bytes);
+}
+
+void CreateDatabaseFileWithTables(const std::string& path, const TNewDatabaseOptions& options,
+                                  const std::vector<TNewTableDef>& tables) {
+  TDBMemoryStream stream;
+  CreateDatabase(stream, options);
+  for (const TNewTableDef& table : tables) {
+    AddTable(stream, table);
+  }
+  // A read-only file is not replaced, as it could not be rewritten in place either.
+  if (const auto attributes = platform::FileGetAttr(path);
+      attributes && (*attributes & platform::kFileAttrReadOnly) != 0) {
+    Refuse("'" + path + "' is read-only");
+  }
+  const std::string aside = path + ".creating";
+  try {
+    {
+      platform::TFile file = platform::TFile::Open(aside, platform::TFileAccess::ReadWrite,
+                                                   platform::TFileShare::Exclusive,
+                                                   platform::TFileCreation::CreateAlways);
+      file.Truncate(0);
+      file.WriteAt(0, stream.Bytes());
+      file.Flush();
+    }
+    if (!platform::ReplaceFile(aside, path)) {
+      Refuse("the new file cannot take the place of '" + path + "'");
+    }
+  } catch (...) {
+    platform::DeleteFile(aside);
+    throw;
+  }
 }
 
 void AddTableToFile(const std::string& path, const TNewTableDef& table) {

@@ -53,11 +53,20 @@ void CreateDatabaseFile(const std::string& path, const TNewDatabaseOptions& opti
 
 // Adds an empty table at the end of the database in `stream` and enters it in the table
 // directory. Raises "Cannot create database: %s" for a definition the format cannot hold
-// (names empty or too long, a duplicate table name, too many tables, fields or key fields, a
-// field type without a storage form, a key field number outside the fields), and the file
+// (names empty or too long, a duplicate table or field name, too many tables, fields or key fields,
+// a field type without a storage form, a key field number outside the fields), and the file
 // reader's errors when `stream` is not a database.
 void AddTable(TDBStream& stream, const TNewTableDef& table);
 // The same on a database file, opened exclusively for the time of the change.
 void AddTableToFile(const std::string& path, const TNewTableDef& table);
+
+// Writes a new database holding `tables` (empty) at `path` (engine path) once the whole of it
+// has been built: the options and every table are checked first, then the file is written
+// beside the target (`path` plus ".creating") and put in its place in one step. A refused
+// definition or a failed write leaves a file already at `path` as it was. Raises as
+// CreateDatabase and AddTable do, "Cannot create database: %s" when the new file cannot be
+// put in place, and the platform's errors.
+void CreateDatabaseFileWithTables(const std::string& path, const TNewDatabaseOptions& options,
+                                  const std::vector<TNewTableDef>& tables);
 
 }  // namespace database::storage

@@ -28,6 +28,7 @@ constexpr std::array kMessages = {
     TMessageText{TDbMessage::ReadOnlyDatabase, "Cannot modify a read-only database"},
     TMessageText{TDbMessage::CannotCreateDatabase, "Cannot create database: %s"},
     TMessageText{TDbMessage::DatabaseFull, "Database file cannot grow beyond 2 GiB"},
+    TMessageText{TDbMessage::RecordDeletedElsewhere, "Record %s was deleted by another process"},
 };
 
 }  // namespace

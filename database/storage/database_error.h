@@ -40,6 +40,7 @@ enum class TDbMessage {
   ReadOnlyDatabase,         // "Cannot modify a read-only database"
   CannotCreateDatabase,     // "Cannot create database: %s"
   DatabaseFull,             // "Database file cannot grow beyond 2 GiB"
+  RecordDeletedElsewhere,   // "Record %s was deleted by another process"
 };
 
 // The message with `argument` in place of its placeholder (the message as it stands when it

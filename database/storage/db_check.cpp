@@ -28,6 +28,13 @@ class TChecker {
   explicit TChecker(TDBFileIO& file_io) : io_(file_io), size_(file_io.FileSize()) {}
 
   TCheckReport Run() {
+    // A file cut inside its fixed blocks reads as zeros there (no flags, no tables), which
+    // would pass every other test.
+    if (size_ < kFirstFreeOffset) {
+      Find("file ends at byte " + Num(size_) + ", inside its fixed blocks (which end at " +
+           Num(kFirstFreeOffset) + ")");
+      return std::move(report_);
+    }
     for (std::int32_t t = 0; t < io_.TableCount(); ++t) {
       CheckTable(t);
     }
@@ -75,6 +82,10 @@ class TChecker {
     TTableHeader header;
     try {
       header_offset = io_.TableHeaderOffset(t);
+      if (!Inside(header_offset, kTableHeaderSize)) {
+        Find(where + ": header at " + Num(header_offset) + " lies outside the file");
+        return;
+      }
       io_.ReadTableHeader(t, bytes);
       header = DecodeTableHeader(bytes);
     } catch (const EDatabaseError& error) {
@@ -127,6 +138,8 @@ class TChecker {
     if (!record_blocks) {
       return;
     }
+    std::vector<bool> live(n, false);
+    std::vector<std::pair<std::int64_t, std::int64_t>> images;  // offset, record number
     for (std::size_t k = 0; k < n; ++k) {
       std::array<std::uint8_t, kRecordTabItemSize> item_bytes{};
       io_.ReadAt(
@@ -138,14 +151,27 @@ class TChecker {
              Num(item.delete_flag));
         sound = false;
       }
+      live[k] = item.delete_flag == kRecordLive;
       if (!Inside(item.data_offset, record_size)) {
         Find(where + ": record " + Num(static_cast<std::int64_t>(k)) + " image at " +
              Num(item.data_offset) + " lies outside the file");
         sound = false;
+      } else {
+        images.emplace_back(item.data_offset, static_cast<std::int64_t>(k));
+      }
+    }
+    // Images are appended one after the other and never move: two records whose images
+    // overlap overwrite each other's values. (Images of a table without fields take no bytes.)
+    std::sort(images.begin(), images.end());
+    for (std::size_t i = 1; i < images.size() && record_size > 0; ++i) {
+      if (images[i].first < images[i - 1].first + record_size) {
+        Find(where + ": records " + Num(images[i - 1].second) + " and " + Num(images[i].second) +
+             " share image bytes at " + Num(images[i].first));
+        sound = false;
       }
     }
     for (const TIndexEntry& index : header.indexes) {
-      if (!CheckChain(where, header, index, *record_blocks)) {
+      if (!CheckChain(where, header, index, live)) {
         sound = false;
       }
     }
@@ -155,7 +181,7 @@ class TChecker {
   }
 
   bool CheckChain(const std::string& table_where, const TTableHeader& header,
-                  const TIndexEntry& index, const std::vector<std::int32_t>& record_blocks) {
+                  const TIndexEntry& index, const std::vector<bool>& live) {
     const std::string where = table_where + " index '" + index.name + "'";
     const std::size_t n = static_cast<std::size_t>(header.record_total);
     if (n == 0) {
@@ -182,7 +208,8 @@ class TChecker {
         sound = false;
       }
     }
-    // The chain must visit every record once, deleted ones included, and end with -1.
+    // The chain visits each record at most once and ends with -1. It holds every live record;
+    // a deleted record may have been left out when a modified neighbour was relinked past it.
     std::vector<bool> visited(n, false);
     std::int32_t k = index.chain_head;
     std::size_t steps = 0;
@@ -202,10 +229,24 @@ class TChecker {
                  bytes);
       k = DecodeIndexTabItem(bytes).next_record_no;
     }
-    (void)record_blocks;
-    if (steps != n) {
+    std::vector<std::int64_t> missing;
+    for (std::size_t r = 0; r < n; ++r) {
+      if (live[r] && !visited[r]) {
+        missing.push_back(static_cast<std::int64_t>(r));
+      }
+    }
+    if (!missing.empty()) {
+      constexpr std::size_t kNamed = 8;
+      std::string names;
+      for (std::size_t m = 0; m < missing.size() && m < kNamed; ++m) {
+        names += (m == 0 ? "" : ", ") + Num(missing[m]);
+      }
+      if (missing.size() > kNamed) {
+        names += " and " + Num(static_cast<std::int64_t>(missing.size() - kNamed)) + " more";
+      }
       Find(where + ": chain visits " + Num(static_cast<std::int64_t>(steps)) + " of " +
-           Num(static_cast<std::int64_t>(n)) + " records");
+           Num(static_cast<std::int64_t>(n)) + " records; live record" +
+           (missing.size() > 1 ? "s " : " ") + names + " missing from it");
       sound = false;
     }
     return sound;
@@ -226,10 +267,6 @@ class TChecker {
       for (std::size_t i = 0; i < table.IndexDefs().Count(); ++i) {
         const TRecordList& list = table.RecordList(static_cast<int>(i) + 1);
         const std::string index_where = where + " index '" + table.IndexDefs()[i].Name() + "'";
-        if (list.size() != physical.size()) {
-          Find(index_where + ": lists " + Num(static_cast<std::int64_t>(list.size())) + " of " +
-               Num(static_cast<std::int64_t>(physical.size())) + " live records");
-        }
         CheckKeyOrder(table, list, static_cast<int>(i), index_where);
       }
       for (const RecordRef& ref : physical) {
@@ -243,6 +280,8 @@ class TChecker {
   void CheckKeyOrder(TTableIO& table, const TRecordList& list, int index,
                      const std::string& where) {
     const std::size_t field_count = table.FieldDefs().Count();
+    const TIndexOptions options = table.IndexDefs()[static_cast<std::size_t>(index)].Options();
+    const bool unique = options.Contains(tiPrimary) || options.Contains(tiUnique);
     for (std::size_t p = 1; p < list.size(); ++p) {
       // The previous record's stored key, as field buffers, against the next record.
       std::vector<crypto::TMemoryStream> values(field_count);
@@ -260,10 +299,15 @@ class TChecker {
           buffers.AddInactive();
         }
       }
-      if (table.CompareKey(buffers, list[p].RecordNo, index, false, 0) > 0) {
+      const int order = table.CompareKey(buffers, list[p].RecordNo, index, false, 0);
+      if (order > 0) {
         Find(where + ": record " + Num(list[p - 1].RecordNo) + " comes before record " +
              Num(list[p].RecordNo) + " out of key order");
         return;
+      }
+      if (order == 0 && unique) {
+        Find(where + ": records " + Num(list[p - 1].RecordNo) + " and " + Num(list[p].RecordNo) +
+             " share the same key in a unique index");
       }
     }
   }

@@ -260,6 +260,9 @@ void TDBFileIO::WriteAt(std::int64_t position, std::span<const std::uint8_t> dat
   if (!Writable()) {
     RaiseDatabaseError(TDbMessage::ReadOnlyDatabase);
   }
+  if (before_write_) {
+    before_write_(position, data.size());
+  }
   stream.WriteAt(position, data);
 }
 

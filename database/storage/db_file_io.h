@@ -106,6 +106,12 @@ class TDBFileIO final {
   std::size_t ReadAt(std::int64_t position, std::span<std::uint8_t> buffer);
   void WriteAt(std::int64_t position, std::span<const std::uint8_t> data);
   std::int64_t FileSize() const;
+  // Called before every write with its position and length; what it raises stops that write
+  // before any of its bytes and ends the storage operation, as a crash or a full disk would.
+  // Lets a caller prove that every operation survives being stopped at any of its writes.
+  void SetBeforeWrite(std::function<void(std::int64_t position, std::size_t length)> hook) {
+    before_write_ = std::move(hook);
+  }
 
   // The gateway, serialised by the critical section. Encode: encrypt(compress(data)); decode:
   // decompress(decrypt(data)). Buffer forms only encipher. Manager errors become the
@@ -155,6 +161,7 @@ class TDBFileIO final {
   std::recursive_mutex gateway_;  // serialises the four encode/decode operations
   int lock_depth_ = 0;            // nested AcquireLock calls; the byte is held while > 0
   std::function<TLockRetryRule()> lock_retry_source_;
+  std::function<void(std::int64_t, std::size_t)> before_write_;  // may be empty
 };
 
 // Holds the file lock of a file reader for its lifetime.

@@ -158,6 +158,42 @@ class TParser {
     }
   }
 
+  // Copies one well-formed UTF-8 sequence (of two to four bytes, no overlong form, no
+  // surrogate, nothing above U+10FFFF) from the text into `out`; anything else is refused, so
+  // that no text reaches the code-page conversion in a form it would have to guess at.
+  void AppendUtf8Sequence(std::string& out) {
+    const auto byte = [&](std::size_t i) {
+      return at_ + i < text_.size() ? static_cast<unsigned char>(text_[at_ + i]) : 0u;
+    };
+    const unsigned lead = byte(0);
+    std::size_t length = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      low = lead == 0xE0 ? 0xA0 : 0x80;
+      high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      low = lead == 0xF0 ? 0x90 : 0x80;
+      high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+      Fail("invalid UTF-8 in a string");
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+      const unsigned b = byte(i);
+      const unsigned min = i == 1 ? low : 0x80;
+      const unsigned max = i == 1 ? high : 0xBF;
+      if (b < min || b > max) {
+        Fail("invalid UTF-8 in a string");
+      }
+    }
+    out.append(text_.substr(at_, length));
+    at_ += length;
+  }
+
   std::string ParseString() {
     ++at_;
     std::string out;
@@ -171,6 +207,11 @@ class TParser {
       }
       if (static_cast<unsigned char>(c) < 0x20) {
         Fail("control character in a string");
+      }
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        --at_;
+        AppendUtf8Sequence(out);
+        continue;
       }
       if (c != '\\') {
         out += c;
@@ -209,6 +250,8 @@ class TParser {
               Fail("bad surrogate pair");
             }
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+          } else if (code >= 0xD800 && code <= 0xDFFF) {
+            Fail("lone surrogate in a \\u escape");
           }
           AppendUtf8(out, code);
           break;

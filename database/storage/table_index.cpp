@@ -35,6 +35,9 @@ int Compare(T key, T stored) {
 }
 
 std::string_view TextOf(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) {
+    return {};  // a value the file no longer holds: no bytes, perhaps no buffer at all
+  }
   const char* chars = reinterpret_cast<const char*>(bytes.data());
   return std::string_view(chars, strnlen(chars, bytes.size()));
 }
@@ -485,74 +488,60 @@ void TTableIO::WriteIndexTabItem(int index, const TIndexTabItem& item) {
   file_io_.WriteAt(IndexTabItemFilePosition(index, item.record_no), bytes);
 }
 
-void TTableIO::InsertIntoIndexes(const TFieldBuffers& buffers, std::int32_t data_offset,
-                                 const TInsertNotification& notify, std::int32_t record_no) {
-  const RecordRef ref{data_offset, record_no};
-  if (notify) {
-    notify(kPhysicalList, -1, ref);
-  }
-  for (std::size_t i = 0; i < index_defs_.Count(); ++i) {
+std::vector<TTableIO::TIndexInsert> TTableIO::PlanIndexInserts(const TFieldBuffers& buffers,
+                                                               std::int32_t record_no) {
+  std::vector<TIndexInsert> plan(index_defs_.Count());
+  for (std::size_t i = 0; i < plan.size(); ++i) {
     const int index = static_cast<int>(i);
-    const int pos = FindInsertPosition(buffers, index);
-    if (notify) {
-      notify(index, pos, ref);
-    }
-    TRecordList& list = List(index);
-    list.insert(list.begin() + pos, ref);
-    TIntegerAry& blocks = index_tab_blocks_[i];
-    if (record_no % static_cast<std::int32_t>(kItemsPerBlock) == 0) {
-      const std::int64_t end = file_io_.FileSize();
-      if (!blocks.empty()) {
-        std::array<std::uint8_t, kBlockLinkSize> link{};
-        EncodeBlockLink(static_cast<std::int32_t>(end), link);
-        file_io_.WriteAt(blocks.back(), link);
-      }
-      if (record_no == 0) {
-        header_.indexes[i].index_tab_offset = static_cast<std::int32_t>(end);
-        WriteWholeHeader();
-      }
-      blocks.push_back(static_cast<std::int32_t>(end));
-      const std::vector<std::uint8_t> block(kIndexTabBlockSize, 0);
-      file_io_.WriteAt(end, block);
-    }
+    TIndexInsert& insert = plan[i];
+    insert.position = FindInsertPosition(buffers, index);
     if (record_no == 0) {
-      WriteIndexTabItem(index, TIndexTabItem{0, kChainEnd});
-    } else if (pos == 0) {
-      WriteIndexTabItem(index, TIndexTabItem{record_no, header_.indexes[i].chain_head});
-      header_.indexes[i].chain_head = record_no;
-      WriteWholeHeader();
+      // The only record: the chain head already holds 0.
+      insert.item = TIndexTabItem{0, kChainEnd};
+    } else if (insert.position == 0) {
+      insert.item = TIndexTabItem{record_no, header_.indexes[i].chain_head};
     } else {
-      const std::int32_t previous = list[static_cast<std::size_t>(pos) - 1].RecordNo;
-      TIndexTabItem previous_item = ReadIndexTabItem(index, previous);
-      const TIndexTabItem new_item{record_no, previous_item.next_record_no};
-      previous_item.record_no = previous;
-      previous_item.next_record_no = record_no;
-      const std::int64_t previous_at = IndexTabItemFilePosition(index, previous);
-      if (IndexTabItemFilePosition(index, record_no) ==
-          previous_at + static_cast<std::int64_t>(kIndexTabItemSize)) {
-        // The usual case of an ascending key (an auto-increment primary index): both items
-        // lie side by side and go out as one write.
-        std::array<std::uint8_t, 2 * kIndexTabItemSize> both{};
-        EncodeIndexTabItem(previous_item, std::span<std::uint8_t>(both).first(kIndexTabItemSize));
-        EncodeIndexTabItem(new_item, std::span<std::uint8_t>(both).last(kIndexTabItemSize));
-        file_io_.WriteAt(previous_at, both);
-      } else {
-        WriteIndexTabItem(index, new_item);
-        WriteIndexTabItem(index, previous_item);
-      }
+      insert.predecessor = List(index)[static_cast<std::size_t>(insert.position) - 1].RecordNo;
+      insert.item =
+          TIndexTabItem{record_no, ReadIndexTabItem(index, insert.predecessor).next_record_no};
+    }
+  }
+  return plan;
+}
+
+void TTableIO::LinkIndexInserts(const std::vector<TIndexInsert>& plan, std::int32_t record_no) {
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    if (plan[i].predecessor != kChainEnd) {
+      WriteIndexTabItem(static_cast<int>(i), TIndexTabItem{plan[i].predecessor, record_no});
     }
   }
 }
 
-void TTableIO::RepositionInIndexes(const TFieldBuffers& buffers, int physical_position,
-                                   const TMoveNotification& notify) {
-  std::vector<int> old_positions;
-  for (std::size_t i = 0; i < index_defs_.Count(); ++i) {
-    old_positions.push_back(MapPosition(kPhysicalList, physical_position, static_cast<int>(i)));
+void TTableIO::InsertIntoIndexLists(const std::vector<TIndexInsert>& plan, const RecordRef& ref,
+                                    const TInsertNotification& notify) {
+  if (notify) {
+    notify(kPhysicalList, -1, ref);
   }
-  for (std::size_t i = 0; i < index_defs_.Count(); ++i) {
+  for (std::size_t i = 0; i < plan.size(); ++i) {
     const int index = static_cast<int>(i);
-    const int old_pos = old_positions[i];
+    if (notify) {
+      notify(index, plan[i].position, ref);
+    }
+    TRecordList& list = List(index);
+    list.insert(list.begin() + plan[i].position, ref);
+  }
+}
+
+std::vector<TTableIO::TIndexMove> TTableIO::PlanIndexMoves(const TFieldBuffers& buffers,
+                                                           int physical_position) {
+  std::vector<TIndexMove> plan(index_defs_.Count());
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    plan[i].old_position = MapPosition(kPhysicalList, physical_position, static_cast<int>(i));
+  }
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const int index = static_cast<int>(i);
+    TIndexMove& move = plan[i];
+    const int old_pos = move.old_position;
     if (old_pos < 0) {
       continue;  // not in this index's list (a damaged chain left it out)
     }
@@ -567,44 +556,68 @@ void TTableIO::RepositionInIndexes(const TFieldBuffers& buffers, int physical_po
       throw;
     }
     list.insert(list.begin() + old_pos, ref);
-    const int new_pos = j <= old_pos ? j : j + 1;
-    if (new_pos == old_pos) {
+    move.insert_at = j;
+    move.new_position = j <= old_pos ? j : j + 1;
+  }
+  return plan;
+}
+
+void TTableIO::UnlinkIndexMoves(const std::vector<TIndexMove>& plan, std::int32_t record_no) {
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const TIndexMove& move = plan[i];
+    if (move.old_position < 0 || move.new_position == move.old_position) {
       continue;
     }
-    if (notify) {
-      notify(index, old_pos, new_pos);
+    const int index = static_cast<int>(i);
+    const std::int32_t next_no = ReadIndexTabItem(index, record_no).next_record_no;
+    if (move.old_position == 0) {
+      header_.indexes[i].chain_head = next_no;
+      WriteWholeHeader();
+    } else {
+      const std::int32_t q = List(index)[static_cast<std::size_t>(move.old_position) - 1].RecordNo;
+      WriteIndexTabItem(index, TIndexTabItem{q, next_no});
     }
+  }
+}
+
+void TTableIO::LinkIndexMoves(const std::vector<TIndexMove>& plan, std::int32_t record_no) {
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const TIndexMove& move = plan[i];
+    if (move.old_position < 0 || move.new_position == move.old_position) {
+      continue;
+    }
+    const int index = static_cast<int>(i);
     TIndexEntry& entry = header_.indexes[i];
-    // Unlink the record from its place in the chain.
-    TIndexTabItem item = ReadIndexTabItem(index, ref.RecordNo);
-    item.record_no = ref.RecordNo;
-    if (old_pos == 0) {
-      entry.chain_head = item.next_record_no;
+    // The record's own item first: until its predecessor names it, it is simply out of the
+    // chain, and the chain never runs through it into its old successors.
+    if (move.new_position == 0) {
+      WriteIndexTabItem(index, TIndexTabItem{record_no, entry.chain_head});
+      entry.chain_head = record_no;
       WriteWholeHeader();
     } else {
-      const std::int32_t q = list[static_cast<std::size_t>(old_pos) - 1].RecordNo;
-      TIndexTabItem q_item = ReadIndexTabItem(index, q);
-      q_item.record_no = q;
-      q_item.next_record_no = item.next_record_no;
-      WriteIndexTabItem(index, q_item);
+      const std::int32_t s = List(index)[static_cast<std::size_t>(move.new_position) - 1].RecordNo;
+      const std::int32_t next_no = ReadIndexTabItem(index, s).next_record_no;
+      WriteIndexTabItem(index, TIndexTabItem{record_no, next_no});
+      WriteIndexTabItem(index, TIndexTabItem{s, record_no});
     }
-    // Link it at its new place.
-    if (new_pos == 0) {
-      item.next_record_no = entry.chain_head;
-      entry.chain_head = ref.RecordNo;
-      WriteIndexTabItem(index, item);
-      WriteWholeHeader();
-    } else {
-      const std::int32_t s = list[static_cast<std::size_t>(new_pos) - 1].RecordNo;
-      TIndexTabItem s_item = ReadIndexTabItem(index, s);
-      s_item.record_no = s;
-      item.next_record_no = s_item.next_record_no;
-      s_item.next_record_no = ref.RecordNo;
-      WriteIndexTabItem(index, s_item);
-      WriteIndexTabItem(index, item);
+  }
+}
+
+void TTableIO::MoveInIndexLists(const std::vector<TIndexMove>& plan,
+                                const TMoveNotification& notify) {
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const TIndexMove& move = plan[i];
+    if (move.old_position < 0 || move.new_position == move.old_position) {
+      continue;
     }
-    list.erase(list.begin() + old_pos);
-    list.insert(list.begin() + j, ref);
+    const int index = static_cast<int>(i);
+    if (notify) {
+      notify(index, move.old_position, move.new_position);
+    }
+    TRecordList& list = List(index);
+    const RecordRef ref = list[static_cast<std::size_t>(move.old_position)];
+    list.erase(list.begin() + move.old_position);
+    list.insert(list.begin() + move.insert_at, ref);
   }
 }
 

@@ -106,14 +106,22 @@ class TTableIO final {
   // Reads the record at `position` of `list` into the active items of `buffers`; BLOB items
   // only learn where their value lies. Inactive items are left untouched.
   void ReadRecord(TFieldBuffers& buffers, const TRecordList& list, int position);
+  // Appending, modifying and deleting first bring the reader up to date when another process
+  // changed the table's header meanwhile (see BringUpToDate), and write in an order that
+  // leaves the file sound wherever a crash or a failed write stops them: the record being
+  // written is then either absent or, counted but not yet in every chain, named by the check.
+  //
   // Adds a record from `buffers`. Raises "Invalid unique field value '%s'" before anything is
   // written; writes an auto-increment value it gives into the buffer, and zeroes the bytes
   // after the text in text buffers.
   void AppendRecord(TFieldBuffers& buffers, bool flush, const TInsertNotification& notify = {});
-  // Rewrites the record at `physical_position` of the physical list from `buffers`.
+  // Rewrites the record at `physical_position` of the physical list from `buffers`. A 0 in the
+  // auto-increment buffer keeps the stored value, which the buffer then takes. Raises "Record
+  // %s was deleted by another process" when a reload no longer finds the record.
   void ModifyRecord(TFieldBuffers& buffers, int physical_position,
                     const TMoveNotification& notify = {}, bool flush = false);
-  // Marks the record at `physical_position` deleted and drops it from every list.
+  // Marks the record at `physical_position` deleted and drops it from every list. Raises as
+  // ModifyRecord when the record is gone.
   void DeleteRecord(int physical_position, bool flush);
   // The physical-list position of the record at `position` of `list`, or -1.
   int PhysicalPosition(const TRecordList& list, int position);
@@ -156,17 +164,47 @@ class TTableIO final {
 
   void CheckWritable() const;
   void CheckIndexTabs() const;
-  void WriteHeaderRun(bool with_auto_inc);
+  // Under the file lock, before a write: when another process sharing the file changed the
+  // table's header since this reader last read or wrote it (records appended, auto-increment
+  // values given, chain heads moved), or when a write of this reader failed half-way, the
+  // header, the record tab and every list are read again, so that record numbers, chain links
+  // and end-of-file positions are taken from the file as it is now.
+  void BringUpToDate();
+  void ReloadState();
+  // The physical-list position of record `record_no` after BringUpToDate; raises "Record %s
+  // was deleted by another process" when it is no longer there.
+  int PhysicalPositionOfRecord(std::int32_t record_no);
   void WriteWholeHeader();
   std::int64_t RecordTabItemFilePosition(std::int32_t record_no) const;
   std::int64_t IndexTabItemFilePosition(int index, std::int32_t record_no) const;
   TIndexTabItem ReadIndexTabItem(int index, std::int32_t record_no);
   void WriteIndexTabItem(int index, const TIndexTabItem& item);
   void MarkDeleted(std::int32_t record_no);
-  void InsertIntoIndexes(const TFieldBuffers& buffers, std::int32_t data_offset,
-                         const TInsertNotification& notify, std::int32_t record_no);
-  void RepositionInIndexes(const TFieldBuffers& buffers, int physical_position,
-                           const TMoveNotification& notify);
+  // Where a new record goes in one index: its list position and the chain item it gets.
+  struct TIndexInsert {
+    int position = 0;
+    TIndexTabItem item;                    // the new record's own item (its successor in the chain)
+    std::int32_t predecessor = kChainEnd;  // record whose item is relinked to it; -1: none
+  };
+  // Decides, before anything is written, where record `record_no` goes in every index.
+  std::vector<TIndexInsert> PlanIndexInserts(const TFieldBuffers& buffers, std::int32_t record_no);
+  // Links the new record behind its predecessor in each index whose chain head stays.
+  void LinkIndexInserts(const std::vector<TIndexInsert>& plan, std::int32_t record_no);
+  // In memory only: the record joins every list, with the insert notifications.
+  void InsertIntoIndexLists(const std::vector<TIndexInsert>& plan, const RecordRef& ref,
+                            const TInsertNotification& notify);
+  // Where a modified record moves in one index: old and new list positions (equal: it stays).
+  struct TIndexMove {
+    int old_position = -1;  // -1: the record is not in this index's list
+    int new_position = -1;  // counted in the list that still holds the record
+    int insert_at = -1;     // its position once it has left the list
+  };
+  std::vector<TIndexMove> PlanIndexMoves(const TFieldBuffers& buffers, int physical_position);
+  // Takes the record out of the chain of every index it leaves its place in.
+  void UnlinkIndexMoves(const std::vector<TIndexMove>& plan, std::int32_t record_no);
+  // Links it in at its new place in each of those chains.
+  void LinkIndexMoves(const std::vector<TIndexMove>& plan, std::int32_t record_no);
+  void MoveInIndexLists(const std::vector<TIndexMove>& plan, const TMoveNotification& notify);
   void RemoveFromIndexes(int physical_position);
   TRecordList& List(int selector);
   std::string KeyText(const TFieldBuffers& buffers, int index);
@@ -223,6 +261,9 @@ class TTableIO final {
   std::vector<TIntegerAry> index_tab_blocks_;        // per index, absolute offsets in chain order
   std::vector<std::unique_ptr<TRecordList>> lists_;  // IndexCount + 1; null until loaded
   std::vector<TKeyCache> key_cache_;  // per field; empty when keys are read from the file
+  // True from the first write of an append, modify or delete until its last: a write that
+  // failed leaves the in-memory copies behind the file, and the next write reloads them.
+  bool stale_ = false;
 };
 
 // Calendar conversions of the stored date forms: day 1 is 1 January of year 1.

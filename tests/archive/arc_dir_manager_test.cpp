@@ -183,6 +183,41 @@ open('n.zip', 'wb').write(data)
   EXPECT_EQ(archiver.Entry(1).Name, "caf\x82.txt");
 }
 
+TEST_F(TArcDirManagerTest, NamesMarkedUtf8OrWithAMatchingUnicodePathAreReadAsUtf8) {
+  // zipfile sets general-purpose bit 11 on a non-ASCII name. The two others are patched to
+  // code page 850 (0x8A is e grave there) and carry a Unicode path block (0x7075) naming
+  // them "caf\u20ac": the first with the CRC-32 of its stored name, the second with a CRC that
+  // no longer matches (as after a rename by a tool that ignored the block).
+  ASSERT_TRUE(Python(R"(
+import struct, zipfile, zlib
+def unicode_path(stored, crc):
+    name = 'caf\u20ac.txt'.encode('utf-8')
+    return struct.pack('<HHBI', 0x7075, 5 + len(name), 1, crc) + name
+with zipfile.ZipFile('u.zip', 'w') as z:
+    z.writestr('caf\u00e9.txt', 'a')
+    z.writestr('plain.txt', 'b')
+    i = zipfile.ZipInfo('cafZ.txt'); i.extra = unicode_path(b'caf\x8a.txt', zlib.crc32(b'caf\x8a.txt'))
+    z.writestr(i, 'c')
+    i = zipfile.ZipInfo('cafZ.bin'); i.extra = unicode_path(b'caf\x8a.bin', 12345)
+    z.writestr(i, 'd')
+data = open('u.zip', 'rb').read().replace(b'cafZ', b'caf\x8a')
+open('u.zip', 'wb').write(data)
+open('cut.zip', 'wb').write(data[:data.index(b'PK\x01\x02')])
+)"));
+  const std::vector<std::string> expected = {"caf\xE9.txt", "plain.txt", "caf\x80.txt",
+                                             "caf\xE8.bin"};
+  TZipArchiver archiver("Archiver");
+  archiver.SetFileName(Path("u.zip"));
+  archiver.OpenArchive();
+  EXPECT_EQ(Names(archiver), expected);
+  EXPECT_FALSE(archiver.DirManager().Rebuilt());
+  // Without its directory the local headers give the same names, and the rebuild is told.
+  archiver.SetFileName(Path("cut.zip"));
+  archiver.OpenArchive();
+  EXPECT_EQ(Names(archiver), expected);
+  EXPECT_TRUE(archiver.DirManager().Rebuilt());
+}
+
 TEST_F(TArcDirManagerTest, ReadsZip64ArchivesWhateverZip64Mode) {
   WriteFile(dir_ / "a.txt", archive_test::CompressibleText(3000));
   WriteFile(dir_ / "b.bin", archive_test::RandomBytes(3000));

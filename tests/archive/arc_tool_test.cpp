@@ -1,7 +1,12 @@
 #include "archive/arc_tool.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <fstream>
 #include <sstream>
 
 #include "archive_fixture.h"
@@ -53,6 +58,57 @@ TEST_F(TArcToolTest, ExtractReportsFailedEntriesAndGoesOn) {
             "arctool: a.txt: missing or wrong password\n"
             "arctool: b.txt: missing or wrong password\n");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "out2/a.txt"));
+}
+
+TEST_F(TArcToolTest, ARebuiltDirectoryIsToldAndFailsTheRun) {
+  WriteFile(dir_ / "a.txt", "alpha");
+  WriteFile(dir_ / "b.txt", "bravo");
+  ASSERT_TRUE(Shell(dir_, "zip -q -X z.zip a.txt b.txt"));
+  const std::string whole = ReadFile(dir_ / "z.zip");
+  // Cut inside the directory: the second entry's header survives, the end record does not.
+  WriteFile(dir_ / "cut.zip", whole.substr(0, whole.rfind("PK\x01\x02") + 10));
+  const std::string told =
+      "cut.zip: the archive's directory is missing or cut short; it was "
+      "rebuilt from the local headers, and entries may be missing\n";
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"list", P("cut.zip")},
+        std::vector<std::string>{"test", P("cut.zip")},
+        std::vector<std::string>{"extract", P("cut.zip"), "-d", P("out")}}) {
+    SCOPED_TRACE(command[0]);
+    EXPECT_EQ(Tool(command), 1);
+    EXPECT_NE(err_.str().find(told), std::string::npos) << err_.str();
+  }
+  EXPECT_EQ(ReadFile(dir_ / "out/b.txt"), "bravo");
+  EXPECT_EQ(Tool({"test", P("z.zip")}), 0);
+  EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(TArcToolTest, AFailedWriteGivesTheHostsReasonAndLeavesNoFile) {
+  WriteFile(dir_ / "big.txt", archive_test::CompressibleText(300000));
+  WriteFile(dir_ / "small.txt", "small");
+  ASSERT_TRUE(Shell(dir_, "zip -q -X z.zip big.txt small.txt"));
+  // A file-size limit stands for a full disk; its signal is ignored, as the tool itself does.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100000, 100000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int code = Tool({"extract", P("z.zip"), "-d", P("out")});
+    std::ofstream(P("err.txt")) << err_.str();
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(
+      ReadFile(dir_ / "err.txt"),
+      "arctool: big.txt: Invalid size or check sum of file or unsupported compression format - "
+      "Native error: 00008 "
+      "(Write error: File too large)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out/big.txt"));
+  EXPECT_EQ(ReadFile(dir_ / "out/small.txt"), "small");
 }
 
 TEST_F(TArcToolTest, PromptsForThePasswordOnATerminal) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -29,6 +30,27 @@ TEST(ArcTool, ListExtractAndTestThroughTheExecutable) {
   EXPECT_EQ(Exit(cd + kArcTool + " test p.zip -p wrong < /dev/null 2> err.txt"), 1);
   EXPECT_EQ(Exit(cd + kArcTool + " test nothing.zip 2> /dev/null"), 2);
   EXPECT_EQ(Exit(cd + kArcTool + " 2> /dev/null"), 2);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ArcTool, AFileSizeLimitFailsTheEntryInsteadOfKillingTheTool) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "arctool-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  {
+    std::ofstream big(dir / "big.txt");
+    for (int i = 0; i < 40000; ++i) {
+      big << "line " << i << " of a file larger than the limit\n";
+    }
+  }
+  const std::string cd = "cd '" + dir.string() + "' && ";
+  ASSERT_EQ(Exit(cd + "zip -q big.zip big.txt"), 0);
+  // 400 blocks of 512 bytes: less than the entry, more than the archive.
+  EXPECT_EQ(Exit(cd + "ulimit -f 400 && " + kArcTool + " extract big.zip -d out 2> err.txt"), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/big.txt"));
+  std::ifstream err(dir / "err.txt");
+  const std::string text{std::istreambuf_iterator<char>(err), {}};
+  EXPECT_NE(text.find("(Write error: File too large)"), std::string::npos) << text;
   std::filesystem::remove_all(dir);
 }
 

@@ -116,7 +116,7 @@ TEST_F(DbToolSearch, BadInputExitsTwoWithTheMessage) {
       {{"dump", "--no-partial"}, "dbtool: --case-insensitive and --no-partial go with --filter"},
       {{"find", "--fields", "Nope", "--values", "1"}, "dbtool: Field 'Nope' not found"},
       {{"find", "--fields", "N", "--values", R"("many")"},
-       "dbtool: field 'N': JSON: an integer expected"},
+       "dbtool: --values: field 'N': JSON: an integer expected"},
       {{"find", "--fields", "N;Name", "--values", "[1]"}, "dbtool: --values: 2 values needed"},
       {{"lookup", "--fields", "N", "--values", "5"}, "dbtool: lookup needs --result"},
   };

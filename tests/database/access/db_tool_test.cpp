@@ -6,7 +6,12 @@
 #include "database/access/db_tool.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -121,6 +126,96 @@ TEST_F(DbTool, InsertReportsFailedLinesAndGoesOn) {
   for (const char* line : {"line 3:", "line 4:", "line 5:", "line 6:"}) {
     EXPECT_NE(run.err.find(line), std::string::npos) << line;
   }
+}
+
+TEST_F(DbTool, CreateChecksTheWholeSchemaBeforeReplacingAFile) {
+  ASSERT_EQ(Run({"create", Path("db"), "--schema", Path("schema.json")}).code, 0);
+  ASSERT_EQ(Run({"insert", Path("db"), "Societe"}, kRecords).code, 0);
+  const std::string before = Bytes("db");
+  struct TCase {
+    const char* schema;
+    const char* error;
+  };
+  const TCase cases[] = {
+      {R"({"tables":[{"name":"A","fields":[{"name":"S","type":"String","size":0}]}]})",
+       "text field 'S' needs a size of 1 to 65535"},
+      {R"({"tables":[{"name":"A","fields":[{"name":"I","type":"Integer"}]},
+                     {"name":"B23456789012345678901234567890123","fields":[]}]})",
+       "table name 'B23456789012345678901234567890123' must have 1 to 32 characters"},
+      {R"({"tables":[{"name":"A","fields":[{"name":"a","type":"Integer"},
+                                            {"name":"A","type":"Integer"}]}]})",
+       "table 'A' has two fields named 'A'"},
+  };
+  for (const TCase& c : cases) {
+    std::ofstream(Path("bad.json"), std::ios::trunc) << c.schema;
+    const TRun run = Run({"create", Path("db"), "--schema", Path("bad.json")});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    EXPECT_EQ(Bytes("db"), before) << c.error;
+    EXPECT_FALSE(fs::exists(Path("db.creating")));
+  }
+}
+
+TEST_F(DbTool, InsertRefusesTextThatIsNotUtf8AndPrintsStoredTextsInUtf8) {
+  ASSERT_EQ(Run({"create", Path("db"), "--schema", Path("schema.json")}).code, 0);
+  const TRun run = Run({"insert", Path("db"), "Societe"},
+                       "{\"Nom\":\"a\xff\xfe"
+                       "b\"}\n"
+                       "{\"Nom\":\"\\ud800\"}\n"
+                       "{\"Nom\":\"h\xc3\xa9\xe2\x82\xac\xc5\x93\"}\n"
+                       "{\"Nom\":\"H\xc3\xa9\xe2\x82\xac\xc5\x93\"}\n");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.out, "0\n");
+  EXPECT_NE(run.err.find("line 1: JSON: invalid UTF-8 in a string"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("line 2: JSON: lone surrogate"), std::string::npos) << run.err;
+  // The stored text comes back in the message as UTF-8 (its Windows-1252 bytes would not be).
+  EXPECT_NE(run.err.find("line 4: Invalid unique field value 'H\xc3\xa9\xe2\x82\xac\xc5\x93'"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Run({"check", Path("db")}).code, 0);
+}
+
+TEST_F(DbTool, InsertStopsAtTheFirstWriteErrorAndLosesNothing) {
+  // A full disk, as a file-size limit makes it: the write that crosses the limit fails (the
+  // limit's signal ignored, as a shell's trap does), the tool reports it and reads no further
+  // line, and every record it reported is in the file, which passes the check.
+  ASSERT_EQ(Run({"create", Path("db"), "--schema", Path("schema.json")}).code, 0);
+  std::string input;
+  for (int i = 0; i < 300; ++i) {
+    input +=
+        "{\"Nom\":\"n" + std::to_string(i) + "\",\"Logo\":\"" + std::string(400, 'a') + "\"}\n";
+  }
+  const auto limit = static_cast<rlim_t>(fs::file_size(Path("db")) + 40000);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit size_limit{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &size_limit);
+    const TRun run = Run({"insert", Path("db"), "Societe"}, input);
+    std::ofstream(Path("out")) << run.out;
+    std::ofstream(Path("err")) << run.err;
+    ::_exit(run.code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string err = Bytes("err");
+  EXPECT_NE(err.find("Write error: File too large"), std::string::npos) << err;
+  EXPECT_NE(err.find("stopped after a write error"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+  const std::string out = Bytes("out");
+  const auto reported = std::count(out.begin(), out.end(), '\n');
+  EXPECT_GT(reported, 10);
+  EXPECT_LT(reported, 300);
+  const TRun dump = Run({"dump", Path("db"), "Societe"});
+  EXPECT_EQ(dump.code, 0);
+  EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), reported);
+  EXPECT_NE(dump.out.find("{\"ID\":" + std::to_string(reported) + ",\"Nom\":\"n" +
+                          std::to_string(reported - 1) + "\""),
+            std::string::npos);
+  EXPECT_EQ(Run({"check", Path("db")}).out, "");
 }
 
 TEST_F(DbTool, TablesSchemaAndErrors) {

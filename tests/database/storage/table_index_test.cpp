@@ -162,6 +162,41 @@ TEST(TTableIOIndex, ModifyMovesTheRecordInChainAndList) {
   }
 }
 
+TEST(TTableIOIndex, ModifyWithZeroAutoIncrementKeepsItsPlaceInTheIndex) {
+  // A 0 in the auto-increment field keeps the stored value, and the record keeps the place
+  // that value gives it; the cursor's buffer shows the value kept.
+  TMemoryDatabase db({}, {TNewTableDef{"T",
+                                       {{"ID", ftAutoInc, 0, 0}, {"Name", ftString, 20, 0}},
+                                       {{"PK", TIndexOptions{}.Include(tiPrimary), {0}}}}});
+  TTableIO& io = db.Table("T");
+  TRecordBuffer record(io);
+  for (const char* name : {"a", "b", "c"}) {
+    record.Int(0, 0).Text(1, name);
+    Append(io, record);
+  }
+  record.Int(0, 0).Text(1, "renamed");
+  TFieldBuffers buffers = record.Buffers();
+  int notifications = 0;
+  io.ModifyRecord(buffers, 2, [&](int, int, int) { ++notifications; });
+  EXPECT_EQ(record.IntOf(0), 3);
+  EXPECT_EQ(notifications, 0);
+  EXPECT_EQ(ListNumbers(io.RecordList(1)), (std::vector<std::int32_t>{0, 1, 2}));
+  EXPECT_EQ(DiskChain(db, io, 0), (std::vector<std::int32_t>{0, 1, 2}));
+}
+
+TEST(TTableIOIndex, EmptyBlobKeysCompareAsEmptyTexts) {
+  // An index whose key is a BLOB field compares the values as texts; an empty value has no
+  // bytes (and no buffer) at all and must compare as the empty text.
+  TMemoryDatabase db({}, {TNewTableDef{"T", {{"Data", ftBlob, 0, 0}}, {{"ByData", {}, {0}}}}});
+  TTableIO& io = db.Table("T");
+  TRecordBuffer record(io);
+  EXPECT_EQ(Append(io, record), 0);
+  EXPECT_EQ(Append(io, record), 1);
+  record.Blob(0, {'a'});
+  EXPECT_EQ(Append(io, record), 2);
+  EXPECT_EQ(io.RecordList(1).back().RecordNo, 2);
+}
+
 TEST(TTableIOIndex, UniquenessMessages) {
   TNewTableDef table{
       "T",

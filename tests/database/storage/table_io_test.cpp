@@ -6,6 +6,7 @@
 #include "database/storage/blob_format.h"
 #include "database/storage/database_error.h"
 #include "database/storage/file_header_format.h"
+#include "platform/byte_order.h"
 #include "storage_test_util.h"
 
 namespace database::storage {
@@ -229,6 +230,31 @@ TEST(TTableIO, ReadFieldOfRecordDecodesOneField) {
   io.ReadFieldOfRecord(value, 0, 3);
   EXPECT_EQ(std::vector<std::uint8_t>(value.Bytes().begin(), value.Bytes().end()),
             std::vector<std::uint8_t>(1000, 7));
+}
+
+TEST(TTableIO, ModifyRefusesAnImageOutsideTheFile) {
+  // A record tab item of a damaged file points far past its end, or into its fixed blocks:
+  // the modify raises before writing anything, instead of growing or overwriting the file.
+  for (const std::int32_t offset : {0x7FFF0000, 100}) {
+    SCOPED_TRACE(offset);
+    TMemoryDatabase db({}, {CompanyTable()});
+    {
+      TTableIO& io = db.Table("Societe");
+      TRecordBuffer record(io);
+      record.Text(1, "a");
+      Append(io, record);
+      platform::StoreLE32(db.Bytes(), static_cast<std::size_t>(io.RecordTabBlocks()[0]) + 4,
+                          static_cast<std::uint32_t>(offset));
+    }
+    db.Reopen();
+    TTableIO& io = db.Table("Societe");
+    const std::vector<std::uint8_t> before = db.Bytes();
+    TRecordBuffer record(io);
+    record.Text(1, "b");
+    TFieldBuffers buffers = record.Buffers();
+    EXPECT_THROW(io.ModifyRecord(buffers, 0), EDatabaseError);
+    EXPECT_EQ(db.Bytes(), before);
+  }
 }
 
 TEST(TTableIO, WritesAreRefusedOnAReadOnlyDatabase) {

@@ -1,0 +1,118 @@
+// The database check: what it must find in damaged files and what it must let pass in sound
+// ones.
+
+#include "database/storage/db_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "database/storage/file_header_format.h"
+#include "platform/byte_order.h"
+#include "storage_test_util.h"
+
+namespace database::storage {
+namespace {
+
+using test::Append;
+using test::TMemoryDatabase;
+using test::TRecordBuffer;
+
+// ID (AutoInc), W (Integer); a primary index on ID and a unique one on W.
+TNewTableDef Table() {
+  return TNewTableDef{"T",
+                      {{"ID", ftAutoInc, 0, 0}, {"W", ftInteger, 0, 0}},
+                      {{"PK", TIndexOptions{}.Include(tiPrimary), {0}},
+                       {"UW", TIndexOptions{}.Include(tiUnique), {1}}}};
+}
+
+std::vector<std::string> Check(std::vector<std::uint8_t> bytes) {
+  TDBMemoryStream stream(std::move(bytes));
+  TMemoryStreamRegistration registration(stream);
+  TDBFileIO io(mtMemory);
+  io.Open(registration.Name(), mtMemory, 0, false, false);
+  return CheckDatabase(io).findings;
+}
+
+std::string Joined(const std::vector<std::string>& findings) {
+  std::string text;
+  for (const std::string& finding : findings) {
+    text += finding + "\n";
+  }
+  return text;
+}
+
+TEST(CheckDatabase, FindsCutFilesSharedImagesAndRepeatedUniqueKeys) {
+  TMemoryDatabase db({}, {Table()});
+  TTableIO& table = db.Table("T");
+  for (const int w : {30, 10, 20}) {
+    TRecordBuffer record(table);
+    record.Int(1, w);
+    Append(table, record);
+  }
+  const std::vector<std::uint8_t> sound = db.Bytes();
+  ASSERT_EQ(Check(sound), std::vector<std::string>{});
+  const auto record_tab = table.RecordTabBlocks()[0];
+  const auto image_of = [&](std::int32_t record_no) {
+    return table.RecordTabItems()[static_cast<std::size_t>(record_no)].data_offset;
+  };
+
+  struct TCase {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    const char* finding;
+  };
+  const std::vector<TCase> cases = {
+      {"cut after the file header", [](auto& b) { b.resize(12); }, "file ends at byte 12"},
+      {"cut before the processing block", [](auto& b) { b.resize(2317); },
+       "file ends at byte 2317"},
+      {"cut before the table directory", [](auto& b) { b.resize(2789); }, "file ends at byte 2789"},
+      {"two records on one image",
+       [&](auto& b) { platform::StoreLE32(b, record_tab + 4 + 5 * 2, std::uint32_t(image_of(1))); },
+       "records 1 and 2 share image bytes"},
+      {"a primary key twice",
+       [&](auto& b) { platform::StoreLE32(b, static_cast<std::size_t>(image_of(1)), 1); },
+       "index 'PK': records 0 and 1 share the same key in a unique index"},
+      {"a unique key twice",
+       [&](auto& b) { platform::StoreLE32(b, static_cast<std::size_t>(image_of(2)) + 4, 10); },
+       "index 'UW': records 1 and 2 share the same key in a unique index"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> bytes = sound;
+    c.damage(bytes);
+    const std::string findings = Joined(Check(bytes));
+    EXPECT_NE(findings.find(c.finding), std::string::npos) << findings;
+  }
+}
+
+TEST(CheckDatabase, PassesChainsThatSkipDeletedRecords) {
+  // A modify relinks a moved record past the deleted records that lay before it, so a chain
+  // may legitimately leave deleted records out; it must still hold every live one.
+  TMemoryDatabase db({}, {Table()});
+  TTableIO& table = db.Table("T");
+  for (const int w : {10, 20, 30}) {
+    TRecordBuffer record(table);
+    record.Int(1, w);
+    Append(table, record);
+  }
+  table.DeleteRecord(1, false);
+  TRecordBuffer moved(table);
+  moved.Int(0, 3).Int(1, 5);
+  TFieldBuffers buffers = moved.Buffers();
+  table.ModifyRecord(buffers, 1);
+  EXPECT_EQ(Check(db.Bytes()), std::vector<std::string>{});
+
+  // Cut out of its chain, a live record is named.
+  std::vector<std::uint8_t> bytes = db.Bytes();
+  const std::int32_t uw_tab = table.IndexTabBlocks(1)[0];
+  platform::StoreLE32(bytes, static_cast<std::size_t>(uw_tab) + 4 + 2 * 8 + 4, 0xFFFFFFFF);
+  EXPECT_NE(Joined(Check(bytes))
+                .find("index 'UW': chain visits 1 of 3 records; live record 0 "
+                      "missing from it"),
+            std::string::npos)
+      << Joined(Check(bytes));
+}
+
+}  // namespace
+}  // namespace database::storage
