@@ -153,7 +153,7 @@ class TTable final : public TDBRecordDataSet {
   // The position in the cursor order at which the record in the current buffer belongs under
   // the ordering index.
   int KeyPosition();
-  bool FilterOrRangeActive() const { return ranged_ || (filtered_ && order_filtered_); }
+  bool FilterOrRangeActive() const { return ranged_ || filtered_; }
   // Master ranges.
   void ApplyMasterRange();
   void CancelRange();
@@ -175,7 +175,6 @@ class TTable final : public TDBRecordDataSet {
   std::string filter_;
   TFilterOptions filter_options_;
   bool filtered_ = false;
-  bool order_filtered_ = false;  // the cursor order was cut by a filter since the last copy
   bool opening_ = false;         // within open: the first record is read by open itself
   std::unique_ptr<TFilterParser> filter_parser_;
 

@@ -226,7 +226,7 @@ TEST_F(TFilterTest, FilteringFollowsTheCursorOrderAndComesBackOnRefresh) {
   cursor->OnFilterRecord = [](TDBRecordDataSet& sender, bool& accept) {
     accept = sender.FieldByName("Dept").AsInteger() != 30;
   };
-  cursor->SetFilter("Qty >= 3");
+  cursor->SetFilter("Qty >= 5");
   cursor->SetFiltered(true);
   platform::SetScreenCursorHandler(nullptr);
   EXPECT_EQ(recorder.shown, (std::vector<platform::TScreenCursor>{
@@ -234,23 +234,24 @@ TEST_F(TFilterTest, FilteringFollowsTheCursorOrderAndComesBackOnRefresh) {
                                 platform::TScreenCursor::Default}));
   EXPECT_EQ(progress, (std::vector<int>{0, 16, 33, 50, 66, 83}));
   EXPECT_EQ(cursor->RecNo(), 1);
-  EXPECT_EQ(Ids(*cursor), (std::vector<std::int64_t>{2, 1, 3, 6}));
+  EXPECT_EQ(Ids(*cursor), (std::vector<std::int64_t>{2, 3, 6}));
 
   // Locate sees only what the filter keeps.
   EXPECT_FALSE(cursor->Locate("Name", {TValue(std::string("Wilson"))}));
   EXPECT_TRUE(cursor->Locate("Name", {TValue(std::string("abd"))}));
-  EXPECT_EQ(cursor->RecNo(), 3);
+  EXPECT_EQ(cursor->RecNo(), 2);
 
-  // A record posted into the filtered cursor shows, at its key's place, though it fails the
+  // A record posted into the filtered cursor shows, at its key's place among the records
+  // shown (not at its place in the whole index, ABC being filtered out), though it fails the
   // filter; a refresh filters it out again.
   cursor->Insert();
   cursor->FieldByName("Name").SetAsString("ABD");
   cursor->FieldByName("Qty").SetAsInteger(1);
   cursor->Post();
-  EXPECT_EQ(cursor->RecNo(), 4);
-  EXPECT_EQ(Ids(*cursor), (std::vector<std::int64_t>{2, 1, 3, 7, 6}));
+  EXPECT_EQ(cursor->RecNo(), 3);
+  EXPECT_EQ(Ids(*cursor), (std::vector<std::int64_t>{2, 3, 7, 6}));
   cursor->Refresh();
-  EXPECT_EQ(Ids(*cursor), (std::vector<std::int64_t>{2, 1, 3, 6}));
+  EXPECT_EQ(Ids(*cursor), (std::vector<std::int64_t>{2, 3, 6}));
 
   // Removing the filter brings back the whole index order.
   cursor->SetFiltered(false);
