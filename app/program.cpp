@@ -8,6 +8,7 @@
 #include "app/forms.h"
 #include "app/params.h"
 #include "app/qt_dialogs.h"
+#include "app/qt_screen_cursor.h"
 #include "app/qt_timer_driver.h"
 #include "app/unit_main.h"
 #include "app/welcome.h"
@@ -23,8 +24,10 @@ int RunProgram(const char* program_path, ISleeper& sleeper) {
   application.SetTitle(QString::fromUtf8(kApplicationTitle));
   TQtDialogs dialogs;
   const platform::TDialogsGuard dialogs_guard(dialogs);
-  // A database object's flush timer runs on the event loop.
+  // A database object's flush timer runs on the event loop; long engine work shows the wait
+  // cursor.
   TQtTimerDriver timers;
+  TQtScreenCursor screen_cursor;
   try {
     application.CreateForm(Form_Main, sleeper);
     application.CreateForm(Form_Welcome);
