@@ -75,10 +75,10 @@ void ReadTable(TDBFileIO& file_io, const std::string& name) {
   table.SetTableName(name);
   table.Open();
   const int index_count = static_cast<int>(table.IndexDefs().Count());
-  for (int i = 1; i <= index_count; ++i) {
-    (void)table.RecordList(i);
+  for (int i = 0; i < index_count; ++i) {
+    (void)table.RecordList(IndexList(i));
   }
-  const TRecordList list = table.RecordList(0);
+  const TRecordList list = table.RecordList(PhysicalList());
   const int field_count = static_cast<int>(table.FieldDefs().Count());
   for (std::size_t position = 0; position < list.size(); ++position) {
     TRecordBuffers record(table);
@@ -134,11 +134,12 @@ void WriteDatabase(const std::string& name) {
         table.SetTableName(name_of_table);
         table.Open();
         TRecordBuffers record(table);
-        table.AppendRecord(record.buffers, false);
-        if (!table.RecordList(0).empty()) {
+        table.AppendRecord(record.buffers, TFlushMode::Keep);
+        if (!table.RecordList(PhysicalList()).empty()) {
           TRecordBuffers changed(table);
           table.ModifyRecord(changed.buffers, 0);
-          table.DeleteRecord(static_cast<int>(table.RecordList(0).size()) - 1, false);
+          table.DeleteRecord(static_cast<int>(table.RecordList(PhysicalList()).size()) - 1,
+                             TFlushMode::Keep);
         }
       } catch (const EDatabaseError&) {
       } catch (const crypto::EEncryptException&) {
@@ -166,7 +167,7 @@ void AddRecords(const std::string& name) {
     std::copy(text.begin(), text.end(), record.values[1].begin());
     record.blobs[2]->Assign(
         std::vector<std::uint8_t>(40 + 20 * i, static_cast<std::uint8_t>('a' + i)));
-    table.AppendRecord(record.buffers, false);
+    table.AppendRecord(record.buffers, TFlushMode::Keep);
   }
   table.Close();
 }
@@ -231,7 +232,7 @@ void WriteSeeds(const std::filesystem::path& dir) {
     for (int i = 0; i < 3; ++i) {
       TRecordBuffers record(table);
       StoreInteger(record.values[0], 10 * (i + 1));
-      table.AppendRecord(record.buffers, false);
+      table.AppendRecord(record.buffers, TFlushMode::Keep);
     }
   }
   const std::vector<std::uint8_t>& sound = stream.Bytes();

@@ -163,7 +163,7 @@ TFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& lookups,
       StoreFloat(record.f, row.f);
       record.data.Assign(row.blob);
       TFieldBuffers buffers = record.Make();
-      table.AppendRecord(buffers, false);
+      table.AppendRecord(buffers, TFlushMode::Keep);
     }
     // SQLite runs with synchronous=OFF and never syncs; our flush (an fsync) stays outside
     // the timing so that both sides do the same work: every write handed to the OS.
@@ -182,7 +182,7 @@ TFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& lookups,
   TBuffers record;
   TFieldBuffers buffers = record.Make();
   std::size_t checksum = 0;
-  const TRecordList& physical = table.RecordList(0);
+  const TRecordList& physical = table.RecordList(PhysicalList());
   auto start = TClock::now();
   for (std::size_t p = 0; p < physical.size(); ++p) {
     table.ReadRecord(buffers, physical, static_cast<int>(p));
@@ -196,7 +196,7 @@ TFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& lookups,
   }
   figures.read_s = Seconds(start);
 
-  const TRecordList& by_name = table.RecordList(2);
+  const TRecordList& by_name = table.RecordList(IndexList(1));
   TBuffers key;
   TFieldBuffers key_buffers = key.Make();
   start = TClock::now();

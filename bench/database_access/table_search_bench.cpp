@@ -86,7 +86,7 @@ void MakeOurs(const std::vector<TRow>& rows, const std::string& path) {
     buffers.Add(name.data(), ftString, 41);
     buffers.Add(n.data(), ftInteger, 4);
     buffers.Add(f.data(), ftFloat, 8);
-    table.AppendRecord(buffers, false);
+    table.AppendRecord(buffers, TFlushMode::Keep);
   }
   io.Flush();
 }

@@ -6,9 +6,9 @@
 
 #include "database/access/access_error.h"
 #include "database/access/expr_types.h"
+#include "database/storage/calendar.h"
 #include "database/storage/optim_blob_stream.h"
 #include "database/storage/record_format.h"
-#include "database/storage/table_io.h"
 #include "platform/collation.h"
 
 namespace database::access {
@@ -299,7 +299,8 @@ void TExprParserBase::EvaluateFunction(TExprNode& node) {
       if (day_number >= 1 && day_number <= std::numeric_limits<std::int32_t>::max()) {
         storage::DayNumberToDate(static_cast<std::int32_t>(day_number), year, month, day);
       }
-      node.value.integer = node.function == efYear ? year : (node.function == efMonth ? month : day);
+      node.value.integer =
+          node.function == efYear ? year : (node.function == efMonth ? month : day);
       return;
     }
     case efHour:

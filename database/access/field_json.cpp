@@ -10,8 +10,8 @@
 #include "database/access/field.h"
 #include "database/access/table_blob_stream.h"
 #include "database/access/value_convert.h"
+#include "database/storage/calendar.h"
 #include "database/storage/field_types.h"
-#include "database/storage/table_io.h"
 #include "platform/code_page.h"
 
 namespace database::access {

@@ -94,7 +94,7 @@ void TTable::ChooseIndex() {
   if (index_idx_ < 0) {
     index_idx_ = table_io_->PrimaryIndexNo();
   }
-  order_ = table_io_->RecordList(index_idx_ + 1);
+  order_ = table_io_->RecordList(OrderList());
 }
 
 void TTable::OpenCursor() {
@@ -178,44 +178,47 @@ void TTable::LoadRecordData(TRecordBuffer& buffer, int position) {
 void TTable::InternalPost(bool inserting) {
   storage::TFieldBuffers& buffers = RecordBuffer().field_buffers;
   if (inserting) {
-    table_io_->AppendRecord(buffers, false,
-                            [this](int selector, int position, const storage::RecordRef& ref) {
-                              if (index_idx_ < 0 && selector == storage::kPhysicalList) {
-                                order_.push_back(ref);
-                              } else if (index_idx_ >= 0 && selector == index_idx_) {
-                                // Another cursor of the same reader may have added records
-                                // this copy lacks: the position is kept inside the copy.
-                                const int at = std::clamp(
-                                    FilterOrRangeActive() ? KeyPosition() : position, 0,
-                                    CursorRecordCount());
-                                order_.insert(order_.begin() + at, ref);
-                                cur_rec_ = at;
-                              }
-                            });
+    table_io_->AppendRecord(
+        buffers, storage::TFlushMode::Keep,
+        [this](storage::TListId list, int position, const storage::RecordRef& ref) {
+          if (list != OrderList()) {
+            return;
+          }
+          if (list.IsPhysical()) {
+            order_.push_back(ref);
+            return;
+          }
+          // Another cursor of the same reader may have added records this copy lacks: the
+          // position is kept inside the copy.
+          const int at =
+              std::clamp(FilterOrRangeActive() ? KeyPosition() : position, 0, CursorRecordCount());
+          order_.insert(order_.begin() + at, ref);
+          cur_rec_ = at;
+        });
     return;
   }
   const int physical = table_io_->PhysicalPosition(order_, cur_rec_);
   if (physical < 0) {
     storage::RaiseDatabaseError(storage::TDbMessage::GeneralError);
   }
-  table_io_->ModifyRecord(buffers, physical, [this](int selector, int old_position,
-                                                   int new_position) {
-    if (selector != index_idx_ || cur_rec_ < 0 || cur_rec_ >= CursorRecordCount()) {
-      return;
-    }
-    const storage::RecordRef ref = order_[static_cast<std::size_t>(cur_rec_)];
-    order_.erase(order_.begin() + cur_rec_);
-    // The new position counts the record as still at its old place: a move forward lands one
-    // place earlier once the record is out of the list. A filtered or ranged order is a
-    // subset of the index, where the record's place is found by its key.
-    int target = new_position > old_position ? new_position - 1 : new_position;
-    if (FilterOrRangeActive()) {
-      target = KeyPosition();
-    }
-    const int at = std::clamp(target, 0, CursorRecordCount());
-    order_.insert(order_.begin() + at, ref);
-    cur_rec_ = at;
-  });
+  table_io_->ModifyRecord(
+      buffers, physical, [this](storage::TListId list, int old_position, int new_position) {
+        if (list != OrderList() || cur_rec_ < 0 || cur_rec_ >= CursorRecordCount()) {
+          return;
+        }
+        const storage::RecordRef ref = order_[static_cast<std::size_t>(cur_rec_)];
+        order_.erase(order_.begin() + cur_rec_);
+        // The new position counts the record as still at its old place: a move forward lands one
+        // place earlier once the record is out of the list. A filtered or ranged order is a
+        // subset of the index, where the record's place is found by its key.
+        int target = new_position > old_position ? new_position - 1 : new_position;
+        if (FilterOrRangeActive()) {
+          target = KeyPosition();
+        }
+        const int at = std::clamp(target, 0, CursorRecordCount());
+        order_.insert(order_.begin() + at, ref);
+        cur_rec_ = at;
+      });
 }
 
 void TTable::InternalDelete() {
@@ -223,7 +226,7 @@ void TTable::InternalDelete() {
   if (physical < 0) {
     storage::RaiseDatabaseError(storage::TDbMessage::GeneralError);
   }
-  table_io_->DeleteRecord(physical, false);
+  table_io_->DeleteRecord(physical, storage::TFlushMode::Keep);
   order_.erase(order_.begin() + cur_rec_);
   if (cur_rec_ >= CursorRecordCount()) {
     --cur_rec_;
@@ -254,7 +257,7 @@ void TTable::InternalRefresh() {
   if (ranged_ && index_idx_ < 0) {
     RaiseAccessError(TAccessMessage::NoIndexActive, {}, Name());
   }
-  order_ = table_io_->RecordList(index_idx_ + 1);
+  order_ = table_io_->RecordList(OrderList());
   if (ranged_) {
     if (CutOrderToRange()) {
       cur_rec_ = -1;

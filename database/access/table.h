@@ -76,6 +76,10 @@ class TTable final : public TDBRecordDataSet {
 
   // Position of the ordering index in IndexDefs, or -1 for the physical list.
   int IndexIdx() const { return index_idx_; }
+  // The table reader's list the cursor follows: the active index's, or the physical list.
+  storage::TListId OrderList() const {
+    return index_idx_ < 0 ? storage::PhysicalList() : storage::IndexList(index_idx_);
+  }
   storage::TTableIO* TableIO() const { return table_io_; }
   const storage::TRecordList& CursorOrder() const { return order_; }
   bool CanModify() const override;
@@ -175,7 +179,7 @@ class TTable final : public TDBRecordDataSet {
   std::string filter_;
   TFilterOptions filter_options_;
   bool filtered_ = false;
-  bool opening_ = false;         // within open: the first record is read by open itself
+  bool opening_ = false;  // within open: the first record is read by open itself
   std::unique_ptr<TFilterParser> filter_parser_;
 
   std::unique_ptr<TMasterDataLink> master_link_;

@@ -14,8 +14,7 @@ namespace database::access {
 namespace {
 
 bool IsTextKeyType(storage::TFieldType type) {
-  return type == storage::ftString || type == storage::ftFixedChar ||
-         type == storage::ftWideString;
+  return type == storage::ftString || type == storage::ftFixedChar || type == storage::ftWideString;
 }
 
 }  // namespace
@@ -103,12 +102,12 @@ int TTable::LocateRecord(const std::string& key_fields, const std::vector<TValue
         }
       }
     } else {
-      const storage::TRecordList& list = table_io_->RecordList(index + 1);
+      const storage::TRecordList& list = table_io_->RecordList(storage::IndexList(index));
       const storage::TSearchResult result =
           table_io_->SearchIndex(scratch.field_buffers, list, partial, 0, index);
       if (result.state == 0) {
-        found = PositionOfRecordNo(list[static_cast<std::size_t>(result.position)].RecordNo,
-                                   list, result.position);
+        found = PositionOfRecordNo(list[static_cast<std::size_t>(result.position)].RecordNo, list,
+                                   result.position);
       }
     }
     if (found >= 0) {

@@ -88,7 +88,7 @@ void TTable::ApplyMasterRange() {
   std::copy(KeyBuffer().bytes.begin(), KeyBuffer().bytes.end(), RangeStartBuffer().bytes.begin());
   std::copy(KeyBuffer().bytes.begin(), KeyBuffer().bytes.end(), RangeEndBuffer().bytes.begin());
   range_field_count_ = static_cast<int>(count);
-  const storage::TRecordList& full = table_io_->RecordList(index_idx_ + 1);
+  const storage::TRecordList& full = table_io_->RecordList(OrderList());
   if (full.empty()) {
     return;
   }
@@ -103,15 +103,13 @@ void TTable::ApplyMasterRange() {
 
 bool TTable::CutOrderToRange() {
   const auto n = range_field_count_;
-  const storage::TSearchResult start =
-      table_io_->SearchIndexBound(RangeStartBuffer().field_buffers, order_, false, n, true,
-                                  index_idx_);
+  const storage::TSearchResult start = table_io_->SearchIndexBound(
+      RangeStartBuffer().field_buffers, order_, false, n, true, index_idx_);
   if (start.state == -2) {
     return false;
   }
-  const storage::TSearchResult end =
-      table_io_->SearchIndexBound(RangeEndBuffer().field_buffers, order_, false, n, false,
-                                  index_idx_);
+  const storage::TSearchResult end = table_io_->SearchIndexBound(
+      RangeEndBuffer().field_buffers, order_, false, n, false, index_idx_);
   const int from = start.position + (start.state == 1 ? 1 : 0);
   const int to = end.position - (end.state == -1 ? 1 : 0);
   if (to < from) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "database/access/access_error.h"
-#include "database/storage/table_io.h"
+#include "database/storage/calendar.h"
 #include "platform/local_time.h"
 
 namespace database::access {

@@ -263,9 +263,9 @@ class TChecker {
       return;
     }
     try {
-      const TRecordList& physical = table.RecordList(0);
+      const TRecordList& physical = table.RecordList(PhysicalList());
       for (std::size_t i = 0; i < table.IndexDefs().Count(); ++i) {
-        const TRecordList& list = table.RecordList(static_cast<int>(i) + 1);
+        const TRecordList& list = table.RecordList(IndexList(static_cast<int>(i)));
         const std::string index_where = where + " index '" + table.IndexDefs()[i].Name() + "'";
         CheckKeyOrder(table, list, static_cast<int>(i), index_where);
       }

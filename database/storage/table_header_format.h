@@ -28,6 +28,22 @@ inline constexpr std::size_t kMaxIndexes = 8;
 static_assert(kIndexCountOffset == 4177);
 static_assert(kIndexEntriesOffset + kMaxIndexes * kIndexEntrySize + 16 == kTableHeaderSize);
 
+// The parts of the header that an append rewrites when no chain head moves: the record tab
+// offset and the record total, then the last auto-increment value when the table has an
+// auto-increment field; and the last auto-increment value alone, which a modify rewrites.
+struct TTableHeaderRun {
+  std::size_t offset = 0;  // from the start of the header
+  std::size_t size = 0;    // bytes
+};
+inline constexpr std::size_t kInt32Size = 4;
+inline constexpr TTableHeaderRun AppendStateRun(bool with_auto_inc) {
+  return {kRecordTabOffsetOffset,
+          (with_auto_inc ? kLastAutoIncOffset + kInt32Size : kLastAutoIncOffset) -
+              kRecordTabOffsetOffset};
+}
+inline constexpr TTableHeaderRun kLastAutoIncRun{kLastAutoIncOffset, kInt32Size};
+static_assert(AppendStateRun(false).size == 8 && AppendStateRun(true).size == 12);
+
 struct TTableHeader {
   std::string name;
   std::int32_t record_tab_offset = 0;  // first record tab block; meaningful when record_total > 0

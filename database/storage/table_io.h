@@ -16,8 +16,11 @@
 #include <vector>
 
 #include "crypto/memory_stream.h"
+#include "database/storage/blob_area_writer.h"
 #include "database/storage/field_buffers.h"
-#include "database/storage/index_chain_format.h"
+#include "database/storage/index_chain.h"
+#include "database/storage/key_cache.h"
+#include "database/storage/record_list.h"
 #include "database/storage/record_tab_format.h"
 #include "database/storage/stored_defs.h"
 #include "database/storage/table_header_format.h"
@@ -27,26 +30,17 @@ namespace database::storage {
 class TDBFileIO;
 class TOptimBlobStream;
 
-// A record of a list: where its image lies and its record number (given in append order from
-// 0, never reused). A cursor's bookmark is the record number.
-struct RecordRef {
-  std::int32_t DataOffset = 0;
-  std::int32_t RecordNo = 0;
-  bool operator==(const RecordRef&) const = default;
-};
-
-using TRecordList = std::vector<RecordRef>;
 using TRecordTabItems = std::vector<TRecordTabItem>;
 using TIntegerAry = std::vector<std::int32_t>;
 
-// List selectors: -1 the physical list, i >= 0 the list of index i.
-inline constexpr int kPhysicalList = -1;
-
-// Sent during an append: once with (-1, -1, ref) after the record joined the physical list,
-// then per index i with (i, position it is about to take in that index's list, ref).
-using TInsertNotification = std::function<void(int selector, int position, const RecordRef& ref)>;
+// Sent during an append: once with (PhysicalList(), -1, ref) after the record joined the
+// physical list, then per index i with (IndexList(i), position it is about to take, ref).
+using TInsertNotification = std::function<void(TListId list, int position, const RecordRef& ref)>;
 // Sent during a modify, per index whose list position of the record changes, before the move.
-using TMoveNotification = std::function<void(int selector, int old_position, int new_position)>;
+using TMoveNotification = std::function<void(TListId list, int old_position, int new_position)>;
+
+// Whether an append, modify or delete flushes the file once it is done.
+enum class TFlushMode : std::uint8_t { Keep, Flush };
 
 // Outcome of a binary search over an index-ordered list. state 0: position holds an equal
 // key; -1: the key sorts before the record at position; 1: after it; -2: the list is empty
@@ -57,10 +51,16 @@ struct TSearchResult {
 };
 
 // Invariants while open (open count >= 1): the definitions, layout, header copy, record tab
-// items and block offsets describe the table as this reader last read or wrote it; list 0
-// holds every live record in ascending record number, list i + 1 the live records in the key
-// order of index i. Closed: no definitions and no lists; the table number and the header copy
-// survive. Points at the file reader, which must outlive it.
+// items and block offsets describe the table as this reader last read or wrote it; the
+// physical list holds every live record in ascending record number, the list of index i the
+// live records in its key order.
+//
+// Its operations are split by concept: index_chain.h reads and relinks the chains on disk,
+// key_cache.h keeps stored keys in memory, key_compare.h orders one key field, key_text.h
+// formats keys for messages and blob_area_writer.h writes BLOB areas; this file loads the
+// table and keeps the lists, and table_write.cpp appends, modifies and deletes. Closed: no
+// definitions and no lists; the table number and the header copy survive. Points at the file
+// reader, which must outlive it.
 class TTableIO final {
  public:
   explicit TTableIO(TDBFileIO& file_io);
@@ -90,7 +90,7 @@ class TTableIO final {
   const TRecordTabItems& RecordTabItems() const { return record_tab_; }
   const TIntegerAry& RecordTabBlocks() const { return record_tab_blocks_; }
   const TIntegerAry& IndexTabBlocks(int index) const {
-    return index_tab_blocks_.at(static_cast<std::size_t>(index));
+    return chains_.at(static_cast<std::size_t>(index)).Blocks();
   }
 
   // The database's encryption flag and a processing mode of 0.
@@ -100,8 +100,8 @@ class TTableIO final {
   // The first index with tiPrimary, or -1.
   std::int32_t PrimaryIndexNo() const;
 
-  // List `i` (0 physical, i + 1 index i), built first when absent.
-  const TRecordList& RecordList(int i);
+  // The list `list`, built first when absent (reading the record tab again).
+  const TRecordList& RecordList(TListId list);
 
   // Reads the record at `position` of `list` into the active items of `buffers`; BLOB items
   // only learn where their value lies. Inactive items are left untouched.
@@ -114,15 +114,16 @@ class TTableIO final {
   // Adds a record from `buffers`. Raises "Invalid unique field value '%s'" before anything is
   // written; writes an auto-increment value it gives into the buffer, and zeroes the bytes
   // after the text in text buffers.
-  void AppendRecord(TFieldBuffers& buffers, bool flush, const TInsertNotification& notify = {});
+  void AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
+                    const TInsertNotification& notify = {});
   // Rewrites the record at `physical_position` of the physical list from `buffers`. A 0 in the
   // auto-increment buffer keeps the stored value, which the buffer then takes. Raises "Record
   // %s was deleted by another process" when a reload no longer finds the record.
   void ModifyRecord(TFieldBuffers& buffers, int physical_position,
-                    const TMoveNotification& notify = {}, bool flush = false);
+                    const TMoveNotification& notify = {}, TFlushMode flush = TFlushMode::Keep);
   // Marks the record at `physical_position` deleted and drops it from every list. Raises as
   // ModifyRecord when the record is gone.
-  void DeleteRecord(int physical_position, bool flush);
+  void DeleteRecord(int physical_position, TFlushMode flush);
   // The physical-list position of the record at `position` of `list`, or -1.
   int PhysicalPosition(const TRecordList& list, int position);
   // The decoded stored bytes of field `field_no` of record `record_no` (a BLOB field: its
@@ -145,8 +146,8 @@ class TTableIO final {
   int FindInsertPosition(const TFieldBuffers& buffers, int index);
   void CheckUniqueForAppend(const TFieldBuffers& buffers);
   void CheckUniqueForModify(const TFieldBuffers& buffers, int physical_position);
-  // The position in list `to` of the record at `position` of list `from` (selectors), or -1.
-  int MapPosition(int from, int position, int to);
+  // The position in list `to` of the record at `position` of list `from`, or -1.
+  int MapPosition(TListId from, int position, TListId to);
   // The position in `list` of the record at `position` of index `index`'s list, or -1.
   int PositionInList(int index, int position, const TRecordList& list);
 
@@ -155,9 +156,10 @@ class TTableIO final {
   void LoadFieldDefs();
   void LoadIndexDefs();
   void LoadRecordTab();
-  void LoadList(int i, bool reread);
-  void LoadIndexList(int index);
-  void LoadIndexTab(int index, std::vector<TIndexTabItem>& items);
+  // Builds every list afresh from the record tab and the chains.
+  void LoadLists();
+  void LoadList(TListId list);
+  void CreateChains();
   void ComputeRecordLayout();
   void FindAutoIncField();
   void ClearLoaded();
@@ -175,16 +177,16 @@ class TTableIO final {
   // was deleted by another process" when it is no longer there.
   int PhysicalPositionOfRecord(std::int32_t record_no);
   void WriteWholeHeader();
+  // Writes `run` of the header bytes `bytes` to the table's header in the file.
+  void WriteHeaderRun(std::span<const std::uint8_t, kTableHeaderSize> bytes,
+                      const TTableHeaderRun& run);
   std::int64_t RecordTabItemFilePosition(std::int32_t record_no) const;
-  std::int64_t IndexTabItemFilePosition(int index, std::int32_t record_no) const;
-  TIndexTabItem ReadIndexTabItem(int index, std::int32_t record_no);
-  void WriteIndexTabItem(int index, const TIndexTabItem& item);
   void MarkDeleted(std::int32_t record_no);
   // Where a new record goes in one index: its list position and the chain item it gets.
   struct TIndexInsert {
     int position = 0;
-    TIndexTabItem item;                    // the new record's own item (its successor in the chain)
-    std::int32_t predecessor = kChainEnd;  // record whose item is relinked to it; -1: none
+    TIndexTabItem item;                    // the new record's own node (its successor in the chain)
+    std::int32_t predecessor = kChainEnd;  // record whose node is relinked to it; -1: none
   };
   // Decides, before anything is written, where record `record_no` goes in every index.
   std::vector<TIndexInsert> PlanIndexInserts(const TFieldBuffers& buffers, std::int32_t record_no);
@@ -195,9 +197,12 @@ class TTableIO final {
                             const TInsertNotification& notify);
   // Where a modified record moves in one index: old and new list positions (equal: it stays).
   struct TIndexMove {
-    int old_position = -1;  // -1: the record is not in this index's list
-    int new_position = -1;  // counted in the list that still holds the record
-    int insert_at = -1;     // its position once it has left the list
+    int old_position = -1;                     // -1: the record is not in this index's list
+    int new_position = -1;                     // counted in the list that still holds the record
+    int insert_at = -1;                        // its position once it has left the list
+    std::int32_t old_predecessor = kChainEnd;  // record before it at its old place; -1: head
+    std::int32_t new_predecessor = kChainEnd;  // record before it at its new place; -1: head
+    bool Moves() const { return old_position >= 0 && new_position != old_position; }
   };
   std::vector<TIndexMove> PlanIndexMoves(const TFieldBuffers& buffers, int physical_position);
   // Takes the record out of the chain of every index it leaves its place in.
@@ -206,44 +211,15 @@ class TTableIO final {
   void LinkIndexMoves(const std::vector<TIndexMove>& plan, std::int32_t record_no);
   void MoveInIndexLists(const std::vector<TIndexMove>& plan, const TMoveNotification& notify);
   void RemoveFromIndexes(int physical_position);
-  TRecordList& List(int selector);
-  std::string KeyText(const TFieldBuffers& buffers, int index);
-  std::span<const std::uint8_t> KeyValue(const TFieldBuffers& buffers, int field_no) const;
-
-  // A BLOB area of a new record, written with the record's other bytes and read back after.
-  struct TPendingBlobCheck {
-    int field_no;
-    crypto::TMemoryStream plain;
-    crypto::TMemoryStream encoded;
-    std::int64_t position;
-  };
-  // Encodes a new BLOB value for the area at `position` (moved past it), puts its header into
-  // `image` and its area bytes at the end of `tail`, which the caller writes at once.
-  void WriteNewBlob(int field_no, TOptimBlobStream& value, std::span<std::uint8_t> image,
-                    std::int64_t& position, std::vector<std::uint8_t>& tail,
-                    std::vector<TPendingBlobCheck>& checks);
-  // The read-back check of an area written at `position`: rewrites it until its data decode
-  // to `value`, at most a few times, then raises "BLOB data could not be verified".
-  void CheckBlobArea(int field_no, const crypto::TMemoryStream& value,
-                     crypto::TMemoryStream& encoded, std::int64_t position);
-  void RewriteBlob(int field_no, TOptimBlobStream& value, std::span<std::uint8_t> image);
-  void WriteBlobArea(int field_no, const crypto::TMemoryStream& value,
-                     crypto::TMemoryStream& encoded, std::int64_t position, std::int32_t area_size);
-
-  // The decoded stored bytes of one key field, by record number. Kept only while nobody else
-  // can change the file (an exclusive open or a memory database); a modify drops the record's
-  // entries, so a key compared is always the stored one.
-  struct TKeyCache {
-    std::int32_t width = 0;           // bytes per record; 0: the field is not cached
-    std::vector<std::uint8_t> bytes;  // width bytes per record number
-    std::vector<bool> valid;          // by record number
-  };
+  TRecordList& List(TListId list);
+  TBlobCoding BlobCoding(int field_no) const {
+    return TBlobCoding{IsCompressedField(field_no), IsEncryptedField(field_no)};
+  }
+  // The stored bytes of key field `field_no` of record `record_no`, from the key cache when it
+  // holds them, else read into `scratch`.
   std::span<const std::uint8_t> StoredKeyField(std::int32_t record_no, int field_no,
                                                crypto::TMemoryStream& scratch);
   void SetUpKeyCache();
-  void ForgetCachedKeys(std::int32_t record_no);
-  // Enters the keys of the record just appended from `buffers`, which hold what was stored.
-  void RememberAppendedKeys(const TFieldBuffers& buffers, std::int32_t record_no);
 
   TDBFileIO& file_io_;  // not owned; outlives the table reader
   int open_count_ = 0;
@@ -258,16 +234,13 @@ class TTableIO final {
   TTableHeader header_;                                        // decoded from header_bytes_
   TRecordTabItems record_tab_;                                 // item k: record number k
   TIntegerAry record_tab_blocks_;                              // absolute offsets, in chain order
-  std::vector<TIntegerAry> index_tab_blocks_;        // per index, absolute offsets in chain order
-  std::vector<std::unique_ptr<TRecordList>> lists_;  // IndexCount + 1; null until loaded
-  std::vector<TKeyCache> key_cache_;  // per field; empty when keys are read from the file
+  std::vector<TIndexChain> chains_;                            // per index
+  std::vector<std::unique_ptr<TRecordList>> lists_;  // by TListId::Slot(); null until loaded
+  TKeyCache key_cache_;  // caches nothing when keys are read from the file
+  TBlobAreaWriter blob_writer_;
   // True from the first write of an append, modify or delete until its last: a write that
   // failed leaves the in-memory copies behind the file, and the next write reloads them.
   bool stale_ = false;
 };
-
-// Calendar conversions of the stored date forms: day 1 is 1 January of year 1.
-std::int32_t DateToDayNumber(int year, int month, int day);
-void DayNumberToDate(std::int32_t day_number, int& year, int& month, int& day);
 
 }  // namespace database::storage

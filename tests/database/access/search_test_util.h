@@ -8,6 +8,7 @@
 
 #include "access_test_util.h"
 #include "database/access/table.h"
+#include "database/storage/calendar.h"
 
 namespace database::access::test {
 

@@ -50,7 +50,7 @@ class TDamagedTest : public ::testing::Test {
     layout_.header = db_->FileIO().TableHeaderOffset(0);
     layout_.record_tab = io.RecordTabBlocks()[0];
     layout_.index_tab = io.IndexTabBlocks(0)[0];
-    layout_.image0 = io.RecordList(0)[0].DataOffset;
+    layout_.image0 = io.RecordList(PhysicalList())[0].DataOffset;
     pristine_ = db_->Bytes();
   }
 
@@ -63,7 +63,7 @@ class TDamagedTest : public ::testing::Test {
     try {
       db_->Reopen();
       TTableIO& io = db_->Table("T");
-      const TRecordList& list = io.RecordList(0);
+      const TRecordList& list = io.RecordList(PhysicalList());
       TRecordBuffer read(io);
       for (std::size_t i = 0; i < list.size(); ++i) {
         TFieldBuffers buffers = read.Buffers();
@@ -71,7 +71,7 @@ class TDamagedTest : public ::testing::Test {
         read.BlobOf(1).Size();
       }
       if (index_list_size != nullptr) {
-        *index_list_size = io.RecordList(1).size();
+        *index_list_size = io.RecordList(IndexList(0)).size();
       }
     } catch (const EDatabaseError& error) {
       return error.what();
@@ -155,14 +155,14 @@ TEST_F(TDamagedTest, BlobHeaderOutsideTheFileReadsWhatExists) {
   TRecordBuffer record(io);
   record.Blob(0, TBytes(100, 1));
   Append(io, record);
-  const std::int64_t image = io.RecordList(0)[0].DataOffset;
+  const std::int64_t image = io.RecordList(PhysicalList())[0].DataOffset;
   Put32(db.Bytes(), image + 4, 0x7FFFFFF0);  // BlobSize far past the end
   TRecordBuffer read(io);
   TFieldBuffers buffers = read.Buffers();
-  io.ReadRecord(buffers, io.RecordList(0), 0);
+  io.ReadRecord(buffers, io.RecordList(PhysicalList()), 0);
   EXPECT_EQ(read.BlobOf(0).Size(), 128u);  // the area and its padding: all the file holds
   Put32(db.Bytes(), image, -5);
-  io.ReadRecord(buffers, io.RecordList(0), 0);
+  io.ReadRecord(buffers, io.RecordList(PhysicalList()), 0);
   EXPECT_EQ(read.BlobOf(0).Size(), 0u);
 }
 
@@ -171,12 +171,12 @@ TEST_F(TDamagedTest, TableWithRecordsButNoIndexTabRefusesWrites) {
   Put32(bytes, layout_.header + kIndexEntriesOffset + kIndexTabOffsetOffset, 0);
   db_->Reopen();
   TTableIO& io = db_->Table("T");
-  EXPECT_TRUE(io.RecordList(1).empty());
+  EXPECT_TRUE(io.RecordList(IndexList(0)).empty());
   TRecordBuffer record(io);
   record.Int(0, 7);
   TFieldBuffers buffers = record.Buffers();
   const std::size_t size = bytes.size();
-  EXPECT_THROW(io.AppendRecord(buffers, false), EDatabaseError);
+  EXPECT_THROW(io.AppendRecord(buffers, TFlushMode::Keep), EDatabaseError);
   EXPECT_EQ(bytes.size(), size);
 }
 

@@ -96,7 +96,7 @@ TEST(CheckDatabase, PassesChainsThatSkipDeletedRecords) {
     record.Int(1, w);
     Append(table, record);
   }
-  table.DeleteRecord(1, false);
+  table.DeleteRecord(1, TFlushMode::Keep);
   TRecordBuffer moved(table);
   moved.Int(0, 3).Int(1, 5);
   TFieldBuffers buffers = moved.Buffers();

@@ -263,14 +263,14 @@ TEST_F(TDBFileIOTest, ExclusiveAndSharedOpensWriteTheSameBytes) {
       }
       for (int p = 0; p < 50; ++p) {
         TFieldBuffers buffers = record.Buffers();
-        table.ReadRecord(buffers, table.RecordList(0), p * 3);
+        table.ReadRecord(buffers, table.RecordList(PhysicalList()), p * 3);
         record.Text(1, "m" + std::to_string(p))
             .Blob(2, std::vector<std::uint8_t>(static_cast<std::size_t>(p * 5), 2));
         buffers = record.Buffers();
-        table.ModifyRecord(buffers, p * 3, {}, false);
+        table.ModifyRecord(buffers, p * 3, {}, TFlushMode::Keep);
       }
-      table.DeleteRecord(10, true);
-      const TRecordList& by_name = table.RecordList(2);
+      table.DeleteRecord(10, TFlushMode::Flush);
+      const TRecordList& by_name = table.RecordList(IndexList(1));
       test::TRecordBuffer key(table);
       key.Text(1, "m7");
       EXPECT_EQ(table.SearchIndex(key.Buffers(), by_name, true, 1, 1).state, 0);

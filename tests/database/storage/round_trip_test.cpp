@@ -77,12 +77,12 @@ TEST(RoundTrip, EveryCipherModeCompressionAndCheck) {
           }
           db.Reopen("zapto");
           TTableIO& again = db.Table("All");
-          ASSERT_EQ(again.RecordList(0).size(), static_cast<std::size_t>(kCount));
+          ASSERT_EQ(again.RecordList(PhysicalList()).size(), static_cast<std::size_t>(kCount));
           TRecordBuffer read(again);
           TRecordBuffer expected(again);
           for (int i = 1; i <= kCount; ++i) {
             TFieldBuffers buffers = read.Buffers();
-            again.ReadRecord(buffers, again.RecordList(0), i - 1);
+            again.ReadRecord(buffers, again.RecordList(PhysicalList()), i - 1);
             Fill(expected, i);
             expected.Int(0, i);
             for (std::size_t f = 0; f < 14; ++f) {
@@ -94,7 +94,7 @@ TEST(RoundTrip, EveryCipherModeCompressionAndCheck) {
             }
           }
           // The case-insensitive (Name, Int) index orders by name, then number.
-          const TRecordList& by_name = again.RecordList(2);
+          const TRecordList& by_name = again.RecordList(IndexList(1));
           ASSERT_EQ(by_name.size(), static_cast<std::size_t>(kCount));
           TFieldBuffers first = read.Buffers();
           again.ReadRecord(first, by_name, 0);

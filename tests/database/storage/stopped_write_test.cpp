@@ -102,7 +102,7 @@ TRow ReadRow(TTableIO& table, const TRecordList& list, int position) {
 TSnapshot Snapshot(const std::vector<std::uint8_t>& bytes) {
   TCopy copy(bytes);
   TSnapshot snapshot;
-  const TRecordList& physical = copy.Table().RecordList(0);
+  const TRecordList& physical = copy.Table().RecordList(PhysicalList());
   for (int p = 0; p < static_cast<int>(physical.size()); ++p) {
     const std::int32_t record_no = physical[static_cast<std::size_t>(p)].RecordNo;
     try {
@@ -113,7 +113,7 @@ TSnapshot Snapshot(const std::vector<std::uint8_t>& bytes) {
   }
   for (int i = 0; i < 3; ++i) {
     std::vector<std::int32_t> order;
-    for (const RecordRef& ref : copy.Table().RecordList(i + 1)) {
+    for (const RecordRef& ref : copy.Table().RecordList(IndexList(i))) {
       order.push_back(ref.RecordNo);
     }
     snapshot.orders.push_back(order);
@@ -130,7 +130,7 @@ std::int32_t AppendRow(TTableIO& table, const TRow& row) {
   TRecordBuffer record(table);
   Put(record, row);
   TFieldBuffers buffers = record.Buffers();
-  table.AppendRecord(buffers, false);
+  table.AppendRecord(buffers, TFlushMode::Keep);
   return table.Header().record_total - 1;
 }
 
@@ -138,17 +138,17 @@ void ModifyRow(TTableIO& table, std::int32_t record_no, const TRow& row) {
   TRecordBuffer record(table);
   Put(record, row);
   TFieldBuffers buffers = record.Buffers();
-  const TRecordList& physical = table.RecordList(0);
+  const TRecordList& physical = table.RecordList(PhysicalList());
   const auto found = std::find_if(physical.begin(), physical.end(),
                                   [&](const RecordRef& ref) { return ref.RecordNo == record_no; });
   table.ModifyRecord(buffers, static_cast<int>(found - physical.begin()));
 }
 
 void DeleteRow(TTableIO& table, std::int32_t record_no) {
-  const TRecordList& physical = table.RecordList(0);
+  const TRecordList& physical = table.RecordList(PhysicalList());
   const auto found = std::find_if(physical.begin(), physical.end(),
                                   [&](const RecordRef& ref) { return ref.RecordNo == record_no; });
-  table.DeleteRecord(static_cast<int>(found - physical.begin()), false);
+  table.DeleteRecord(static_cast<int>(found - physical.begin()), TFlushMode::Keep);
 }
 
 std::vector<std::uint8_t> Blob(std::size_t size, std::uint8_t seed) {

@@ -152,7 +152,7 @@ class TRecordBuffer {
 // Appends one record from `record`; returns its record number.
 inline std::int32_t Append(TTableIO& table, TRecordBuffer& record) {
   TFieldBuffers buffers = record.Buffers();
-  table.AppendRecord(buffers, false);
+  table.AppendRecord(buffers, TFlushMode::Keep);
   return table.Header().record_total - 1;
 }
 

@@ -26,7 +26,7 @@ std::vector<std::uint8_t> Bytes(std::size_t count, std::uint8_t value) {
 
 TBlobHeader HeaderOf(TMemoryDatabase& db, TTableIO& io, int physical, int field) {
   const std::int64_t at =
-      std::int64_t{io.RecordList(0)[static_cast<std::size_t>(physical)].DataOffset} +
+      std::int64_t{io.RecordList(PhysicalList())[static_cast<std::size_t>(physical)].DataOffset} +
       io.FieldOffsets()[static_cast<std::size_t>(field)];
   return DecodeBlobHeader(
       std::span<const std::uint8_t>(db.Bytes()).subspan(static_cast<std::size_t>(at), 20));
@@ -62,7 +62,7 @@ TEST(TTableIOBlob, RewritePlacements) {
     TRecordBuffer change(io);
     change.Inactive(0).Inactive(2).Blob(1, Bytes(size, 9));
     TFieldBuffers buffers = change.Buffers();
-    io.ModifyRecord(buffers, physical, {}, false);
+    io.ModifyRecord(buffers, physical, {}, TFlushMode::Keep);
     return HeaderOf(db, io, physical, 1);
   };
   const TBlobHeader original = HeaderOf(db, io, 0, 1);
@@ -89,9 +89,9 @@ TEST(TTableIOBlob, RewritePlacements) {
   // The other record's BLOB is untouched.
   TRecordBuffer read(io);
   TFieldBuffers buffers = read.Buffers();
-  io.ReadRecord(buffers, io.RecordList(0), 1);
+  io.ReadRecord(buffers, io.RecordList(PhysicalList()), 1);
   EXPECT_EQ(read.BlobBytes(1), Bytes(100, 1));
-  io.ReadRecord(buffers, io.RecordList(0), 0);
+  io.ReadRecord(buffers, io.RecordList(PhysicalList()), 0);
   EXPECT_EQ(read.BlobBytes(1), Bytes(300, 9));
   EXPECT_EQ(read.BlobBytes(2), Bytes(10, 2));  // not rewritten: inactive
 }
@@ -106,7 +106,7 @@ TEST(TTableIOBlob, ZeroHeaderNeverRewritesInPlace) {
   TRecordBuffer change(io);
   change.Blob(1, Bytes(5, 5));
   TFieldBuffers buffers = change.Buffers();
-  io.ModifyRecord(buffers, 0, {}, false);
+  io.ModifyRecord(buffers, 0, {}, TFlushMode::Keep);
   EXPECT_EQ(HeaderOf(db, io, 0, 1).blob_offset, end);
 }
 
@@ -122,12 +122,12 @@ TEST(TOptimBlobStream, LoadsLazilyAndKeepsWrittenValues) {
   Append(io, record);
   TRecordBuffer read(io);
   TFieldBuffers buffers = read.Buffers();
-  io.ReadRecord(buffers, io.RecordList(0), 0);
+  io.ReadRecord(buffers, io.RecordList(PhysicalList()), 0);
   EXPECT_FALSE(read.BlobOf(1).Loaded());
   EXPECT_EQ(read.BlobOf(1).Size(), 5000u);  // the first look loads
   EXPECT_TRUE(read.BlobOf(1).Loaded());
   // After a new SetSource, a write before any read wins over the stored value.
-  io.ReadRecord(buffers, io.RecordList(0), 0);
+  io.ReadRecord(buffers, io.RecordList(PhysicalList()), 0);
   read.BlobOf(1).Write(std::vector<std::uint8_t>{1, 2});
   read.BlobOf(1).Seek(0);
   EXPECT_EQ(read.BlobBytes(1), (std::vector<std::uint8_t>{1, 2}));
@@ -145,7 +145,7 @@ TEST(TTableIOBlob, ReadBackCheckPassesOnSoundStorage) {
     Append(io, record);
     TRecordBuffer read(io);
     TFieldBuffers buffers = read.Buffers();
-    io.ReadRecord(buffers, io.RecordList(0), 0);
+    io.ReadRecord(buffers, io.RecordList(PhysicalList()), 0);
     EXPECT_EQ(read.BlobBytes(1), Bytes(3000, 4));
     EXPECT_EQ(read.BlobBytes(2), (std::vector<std::uint8_t>{'a', 'b'}));
   }

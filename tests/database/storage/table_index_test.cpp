@@ -111,9 +111,9 @@ TEST(TTableIOIndex, ChainsFollowKeyOrderAscendingAndDescending) {
     TTableIO& io = db.Table("T");
     AppendKeys(io, {30, 10, 20});
     EXPECT_EQ(DiskChain(db, io, 0), c.chain);
-    EXPECT_EQ(ListNumbers(io.RecordList(1)), c.chain);
+    EXPECT_EQ(ListNumbers(io.RecordList(IndexList(0))), c.chain);
     db.Reopen();
-    EXPECT_EQ(ListNumbers(db.Table("T").RecordList(1)), c.chain);
+    EXPECT_EQ(ListNumbers(db.Table("T").RecordList(IndexList(0))), c.chain);
   }
 }
 
@@ -125,8 +125,8 @@ TEST(TTableIOIndex, InsertNotificationsInOrder) {
   TRecordBuffer record(io);
   record.Int(0, 20);
   TFieldBuffers buffers = record.Buffers();
-  io.AppendRecord(buffers, false, [&](int selector, int position, const RecordRef& ref) {
-    calls.emplace_back(selector, position);
+  io.AppendRecord(buffers, TFlushMode::Keep, [&](TListId list, int position, const RecordRef& ref) {
+    calls.emplace_back(list.Index(), position);
     EXPECT_EQ(ref.RecordNo, 2);
   });
   EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{-1, -1}, {0, 1}}));
@@ -150,13 +150,13 @@ TEST(TTableIOIndex, ModifyMovesTheRecordInChainAndList) {
   for (const TMove& move : moves) {
     TRecordBuffer record(io);
     TFieldBuffers buffers = record.Buffers();
-    io.ReadRecord(buffers, io.RecordList(0), move.physical);
+    io.ReadRecord(buffers, io.RecordList(PhysicalList()), move.physical);
     record.Int(0, move.new_key);
     buffers = record.Buffers();
     int notifications = 0;
     io.ModifyRecord(
-        buffers, move.physical, [&](int, int, int) { ++notifications; }, false);
-    EXPECT_EQ(ListNumbers(io.RecordList(1)), move.chain) << move.new_key;
+        buffers, move.physical, [&](TListId, int, int) { ++notifications; }, TFlushMode::Keep);
+    EXPECT_EQ(ListNumbers(io.RecordList(IndexList(0))), move.chain) << move.new_key;
     EXPECT_EQ(DiskChain(db, io, 0), move.chain) << move.new_key;
     EXPECT_EQ(notifications, move.new_key == 20 ? 0 : 1);
   }
@@ -177,10 +177,10 @@ TEST(TTableIOIndex, ModifyWithZeroAutoIncrementKeepsItsPlaceInTheIndex) {
   record.Int(0, 0).Text(1, "renamed");
   TFieldBuffers buffers = record.Buffers();
   int notifications = 0;
-  io.ModifyRecord(buffers, 2, [&](int, int, int) { ++notifications; });
+  io.ModifyRecord(buffers, 2, [&](TListId, int, int) { ++notifications; });
   EXPECT_EQ(record.IntOf(0), 3);
   EXPECT_EQ(notifications, 0);
-  EXPECT_EQ(ListNumbers(io.RecordList(1)), (std::vector<std::int32_t>{0, 1, 2}));
+  EXPECT_EQ(ListNumbers(io.RecordList(IndexList(0))), (std::vector<std::int32_t>{0, 1, 2}));
   EXPECT_EQ(DiskChain(db, io, 0), (std::vector<std::int32_t>{0, 1, 2}));
 }
 
@@ -194,7 +194,7 @@ TEST(TTableIOIndex, EmptyBlobKeysCompareAsEmptyTexts) {
   EXPECT_EQ(Append(io, record), 1);
   record.Blob(0, {'a'});
   EXPECT_EQ(Append(io, record), 2);
-  EXPECT_EQ(io.RecordList(1).back().RecordNo, 2);
+  EXPECT_EQ(io.RecordList(IndexList(0)).back().RecordNo, 2);
 }
 
 TEST(TTableIOIndex, UniquenessMessages) {
@@ -211,7 +211,7 @@ TEST(TTableIOIndex, UniquenessMessages) {
   record.Text(0, "SFAX").Int(1, 4);  // differs only in case: refused by CityCI
   TFieldBuffers buffers = record.Buffers();
   try {
-    io.AppendRecord(buffers, false);
+    io.AppendRecord(buffers, TFlushMode::Keep);
     ADD_FAILURE();
   } catch (const EDatabaseError& error) {
     EXPECT_STREQ(error.what(), "Invalid unique field value 'SFAX'");
@@ -219,7 +219,7 @@ TEST(TTableIOIndex, UniquenessMessages) {
   record.Text(0, "Sfax").Int(1, 3);
   buffers = record.Buffers();
   try {
-    io.AppendRecord(buffers, false);
+    io.AppendRecord(buffers, TFlushMode::Keep);
     ADD_FAILURE();
   } catch (const EDatabaseError& error) {
     EXPECT_STREQ(error.what(), "Invalid unique field value 'Sfax,3'");
@@ -227,19 +227,19 @@ TEST(TTableIOIndex, UniquenessMessages) {
   EXPECT_EQ(io.Header().record_total, 1);  // nothing written
   // Modifying the record without changing its key passes.
   buffers = record.Buffers();
-  EXPECT_NO_THROW(io.ModifyRecord(buffers, 0, {}, false));
+  EXPECT_NO_THROW(io.ModifyRecord(buffers, 0, {}, TFlushMode::Keep));
   record.Text(0, "Gabes").Int(1, 1);
   Append(io, record);
   record.Text(0, "sfax");
   buffers = record.Buffers();
-  EXPECT_THROW(io.ModifyRecord(buffers, 1, {}, false), EDatabaseError);
+  EXPECT_THROW(io.ModifyRecord(buffers, 1, {}, TFlushMode::Keep), EDatabaseError);
 }
 
 TEST(TTableIOIndex, SearchesAndTheirMidpoints) {
   TMemoryDatabase db({}, {KeyTable({})});
   TTableIO& io = db.Table("T");
   AppendKeys(io, {1, 2, 2, 2, 3});
-  const TRecordList& list = io.RecordList(1);
+  const TRecordList& list = io.RecordList(IndexList(0));
   TRecordBuffer key(io);
   key.Int(0, 2);
   const TFieldBuffers buffers = key.Buffers();
@@ -269,13 +269,18 @@ TEST(TTableIOIndex, PartialTextSearchMatchesPrefixes) {
     Append(io, record);
   }
   record.Text(0, "Mon");
-  const TSearchResult found = io.SearchIndex(record.Buffers(), io.RecordList(1), true, 0, 0);
+  const TSearchResult found =
+      io.SearchIndex(record.Buffers(), io.RecordList(IndexList(0)), true, 0, 0);
   EXPECT_EQ(found.state, 0);
   EXPECT_EQ(found.position, 2);
-  EXPECT_NE(io.SearchIndex(record.Buffers(), io.RecordList(1), false, 0, 0).state, 0);
+  EXPECT_NE(io.SearchIndex(record.Buffers(), io.RecordList(IndexList(0)), false, 0, 0).state, 0);
   record.Text(0, "S");
-  EXPECT_EQ(io.SearchIndexBound(record.Buffers(), io.RecordList(1), true, 0, true, 0).position, 3);
-  EXPECT_EQ(io.SearchIndexBound(record.Buffers(), io.RecordList(1), true, 0, false, 0).position, 4);
+  EXPECT_EQ(
+      io.SearchIndexBound(record.Buffers(), io.RecordList(IndexList(0)), true, 0, true, 0).position,
+      3);
+  EXPECT_EQ(io.SearchIndexBound(record.Buffers(), io.RecordList(IndexList(0)), true, 0, false, 0)
+                .position,
+            4);
 }
 
 TEST(TTableIOIndex, DeleteLeavesChainsAndReloadSkipsTheRecord) {
@@ -283,27 +288,27 @@ TEST(TTableIOIndex, DeleteLeavesChainsAndReloadSkipsTheRecord) {
   TTableIO& io = db.Table("T");
   AppendKeys(io, {30, 10, 20});
   const std::vector<std::uint8_t> before = db.Bytes();
-  io.DeleteRecord(2, false);  // key 20
-  EXPECT_EQ(ListNumbers(io.RecordList(1)), (std::vector<std::int32_t>{1, 0}));
+  io.DeleteRecord(2, TFlushMode::Keep);  // key 20
+  EXPECT_EQ(ListNumbers(io.RecordList(IndexList(0))), (std::vector<std::int32_t>{1, 0}));
   EXPECT_EQ(DiskChain(db, io, 0), (std::vector<std::int32_t>{1, 2, 0}));
   db.Reopen();
   TTableIO& again = db.Table("T");
-  EXPECT_EQ(ListNumbers(again.RecordList(1)), (std::vector<std::int32_t>{1, 0}));
+  EXPECT_EQ(ListNumbers(again.RecordList(IndexList(0))), (std::vector<std::int32_t>{1, 0}));
   AppendKeys(again, {15});  // linked after 10, ahead of the deleted 20
-  EXPECT_EQ(ListNumbers(again.RecordList(1)), (std::vector<std::int32_t>{1, 3, 0}));
+  EXPECT_EQ(ListNumbers(again.RecordList(IndexList(0))), (std::vector<std::int32_t>{1, 3, 0}));
 }
 
 TEST(TTableIOIndex, MapPositionAndPositionInList) {
   TMemoryDatabase db({}, {KeyTable({})});
   TTableIO& io = db.Table("T");
   AppendKeys(io, {30, 10, 20});
-  EXPECT_EQ(io.MapPosition(-1, 0, 0), 2);  // key 30 is last in key order
-  EXPECT_EQ(io.MapPosition(0, 0, -1), 1);
-  EXPECT_EQ(io.MapPosition(0, 3, -1), -1);
-  EXPECT_EQ(io.MapPosition(0, 1, 0), 1);
-  const TRecordList copy = io.RecordList(0);
+  EXPECT_EQ(io.MapPosition(PhysicalList(), 0, IndexList(0)), 2);  // key 30 is last in key order
+  EXPECT_EQ(io.MapPosition(IndexList(0), 0, PhysicalList()), 1);
+  EXPECT_EQ(io.MapPosition(IndexList(0), 3, PhysicalList()), -1);
+  EXPECT_EQ(io.MapPosition(IndexList(0), 1, IndexList(0)), 1);
+  const TRecordList copy = io.RecordList(PhysicalList());
   EXPECT_EQ(io.PositionInList(0, 0, copy), 1);
-  EXPECT_EQ(io.PositionInList(0, 1, io.RecordList(1)), 1);
+  EXPECT_EQ(io.PositionInList(0, 1, io.RecordList(IndexList(0))), 1);
   EXPECT_EQ(io.PositionInList(0, 5, copy), -1);
 }
 
@@ -329,7 +334,7 @@ TEST(TTableIOIndex, IndexTabBlockBoundaryAt1024) {
   }
   db.Reopen();
   TTableIO& again = db.Table("T");
-  const TRecordList& by_k = again.RecordList(2);
+  const TRecordList& by_k = again.RecordList(IndexList(1));
   ASSERT_EQ(by_k.size(), 1025u);
   TRecordBuffer previous(again);
   TRecordBuffer current(again);
@@ -352,9 +357,8 @@ namespace {
 // keys of a unique index, and the chain orders them as the comparison does (hyphens only
 // break ties).
 TEST(TTableIOIndex, UniqueTextKeysDifferingInBlanksOrPunctuation) {
-  TNewTableDef table{"T",
-                     {{"Name", ftString, 20, 0}},
-                     {{"ByName", TIndexOptions{}.Include(tiUnique), {0}}}};
+  TNewTableDef table{
+      "T", {{"Name", ftString, 20, 0}}, {{"ByName", TIndexOptions{}.Include(tiUnique), {0}}}};
   TMemoryDatabase db({}, {table});
   TTableIO& io = db.Table("T");
   TRecordBuffer record(io);
@@ -363,10 +367,11 @@ TEST(TTableIOIndex, UniqueTextKeysDifferingInBlanksOrPunctuation) {
     EXPECT_NO_THROW(Append(io, record)) << name;
   }
   // Record numbers in key order: AB, AB*, co-op... as the comparison orders them.
-  EXPECT_EQ(ListNumbers(io.RecordList(1)), (std::vector<std::int32_t>{5, 1, 6, 4, 2, 3, 0}));
+  EXPECT_EQ(ListNumbers(io.RecordList(IndexList(0))),
+            (std::vector<std::int32_t>{5, 1, 6, 4, 2, 3, 0}));
   record.Text(0, "Jean Paul");
   TFieldBuffers buffers = record.Buffers();
-  EXPECT_THROW(io.AppendRecord(buffers, false), EDatabaseError);
+  EXPECT_THROW(io.AppendRecord(buffers, TFlushMode::Keep), EDatabaseError);
 }
 
 }  // namespace

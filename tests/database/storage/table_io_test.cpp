@@ -124,7 +124,7 @@ TEST(TTableIO, RecordTabBlockBoundaryAt1024) {
   EXPECT_EQ(ReadInt32At(db.Bytes(), end + 5124), 1024);
   db.Reopen();
   TTableIO& again = db.Table("T");
-  const TRecordList& list = again.RecordList(0);
+  const TRecordList& list = again.RecordList(PhysicalList());
   ASSERT_EQ(list.size(), 1025u);
   TRecordBuffer read(again);
   TFieldBuffers buffers = read.Buffers();
@@ -156,15 +156,15 @@ TEST(TTableIO, AutoIncrementRules) {
   TRecordBuffer change(io);
   change.Int(0, 0).Text(1, "changed");
   TFieldBuffers buffers = change.Buffers();
-  io.ModifyRecord(buffers, 0, {}, false);
+  io.ModifyRecord(buffers, 0, {}, TFlushMode::Keep);
   TRecordBuffer read(io);
   TFieldBuffers read_buffers = read.Buffers();
-  io.ReadRecord(read_buffers, io.RecordList(0), 0);
+  io.ReadRecord(read_buffers, io.RecordList(PhysicalList()), 0);
   EXPECT_EQ(read.IntOf(0), 1);
   EXPECT_EQ(read.TextOf(1), "changed");
   change.Int(0, 70);
   buffers = change.Buffers();
-  io.ModifyRecord(buffers, 0, {}, false);
+  io.ModifyRecord(buffers, 0, {}, TFlushMode::Keep);
   EXPECT_EQ(ReadInt32At(db.Bytes(), db.FileIO().TableHeaderOffset(0) + kLastAutoIncOffset), 70);
 }
 
@@ -177,16 +177,16 @@ TEST(TTableIO, InactiveItemsAreLeftAlone) {
   TRecordBuffer read(io);
   read.Text(1, "untouched").Inactive(1);
   TFieldBuffers buffers = read.Buffers();
-  io.ReadRecord(buffers, io.RecordList(0), 0);
+  io.ReadRecord(buffers, io.RecordList(PhysicalList()), 0);
   EXPECT_EQ(read.TextOf(1), "untouched");
   EXPECT_EQ(read.FloatOf(2), 1.5);
   // A modify with the text inactive keeps the stored text.
   read.Float(2, 9.0);
   buffers = read.Buffers();
-  io.ModifyRecord(buffers, 0, {}, false);
+  io.ModifyRecord(buffers, 0, {}, TFlushMode::Keep);
   TRecordBuffer check(io);
   TFieldBuffers check_buffers = check.Buffers();
-  io.ReadRecord(check_buffers, io.RecordList(0), 0);
+  io.ReadRecord(check_buffers, io.RecordList(PhysicalList()), 0);
   EXPECT_EQ(check.TextOf(1), "stored");
   EXPECT_EQ(check.FloatOf(2), 9.0);
 }
@@ -199,19 +199,19 @@ TEST(TTableIO, DeletedRecordsStayCountedAndDisappearOnReload) {
     record.Int(0, 0);
     Append(io, record);
   }
-  io.DeleteRecord(1, false);
-  EXPECT_EQ(io.RecordList(0).size(), 2u);
-  EXPECT_EQ(io.RecordList(0)[1].RecordNo, 2);
+  io.DeleteRecord(1, TFlushMode::Keep);
+  EXPECT_EQ(io.RecordList(PhysicalList()).size(), 2u);
+  EXPECT_EQ(io.RecordList(PhysicalList())[1].RecordNo, 2);
   const std::int64_t item = io.RecordTabBlocks()[0] + 4 + 5;
   EXPECT_EQ(db.Bytes()[static_cast<std::size_t>(item + 4)], 1);
   db.Reopen();
   TTableIO& again = db.Table("Societe");
-  EXPECT_EQ(again.RecordList(0).size(), 2u);
+  EXPECT_EQ(again.RecordList(PhysicalList()).size(), 2u);
   EXPECT_EQ(again.Header().record_total, 3);
   record.Int(0, 0);
   EXPECT_EQ(Append(again, record), 3);
-  EXPECT_EQ(again.PhysicalPosition(again.RecordList(0), 2), 2);
-  EXPECT_EQ(again.PhysicalPosition(again.RecordList(0), 3), -1);
+  EXPECT_EQ(again.PhysicalPosition(again.RecordList(PhysicalList()), 2), 2);
+  EXPECT_EQ(again.PhysicalPosition(again.RecordList(PhysicalList()), 3), -1);
 }
 
 TEST(TTableIO, ReadFieldOfRecordDecodesOneField) {
@@ -266,7 +266,7 @@ TEST(TTableIO, WritesAreRefusedOnAReadOnlyDatabase) {
   io.Open();
   TRecordBuffer record(io);
   TFieldBuffers buffers = record.Buffers();
-  EXPECT_THROW(io.AppendRecord(buffers, false), EDatabaseError);
+  EXPECT_THROW(io.AppendRecord(buffers, TFlushMode::Keep), EDatabaseError);
   EXPECT_EQ(io.Header().record_total, 0);
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+// The order of one key field: how a key value compares with a stored value of the same type.
+// Index chains on disk are in this order, so it must never change; the table reader's searches
+// and the access layer's locate compare through it.
+
+#include <cstdint>
+#include <span>
+
+namespace database::storage {
+
+// -1, 0 or 1: `key` against `stored`, both of type `field_type`. Numbers compare by value,
+// texts (and BLOBs) by the locale's collation, ignoring case when asked; a partial comparison
+// looks at no more of the stored text than the key holds. Other types compare equal.
+int CompareKeyField(std::span<const std::uint8_t> key, std::span<const std::uint8_t> stored,
+                    bool partial, bool case_insensitive, std::uint8_t field_type);
+
+}  // namespace database::storage

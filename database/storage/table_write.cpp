@@ -1,0 +1,409 @@
+// The table reader's write path: appending, modifying and deleting records, in an order that
+// keeps the file sound wherever a write stops, and bringing the reader up to date first when
+// another process changed the table. Append and modify stay whole here so that each write
+// order reads in one place.
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "database/storage/blob_format.h"
+#include "database/storage/database_error.h"
+#include "database/storage/db_file_io.h"
+#include "database/storage/field_types.h"
+#include "database/storage/file_header_format.h"
+#include "database/storage/record_format.h"
+#include "database/storage/table_io.h"
+
+namespace database::storage {
+namespace {
+
+std::string Num(std::int64_t value) {
+  return std::to_string(value);
+}
+
+}  // namespace
+
+void TTableIO::CheckWritable() const {
+  if (!file_io_.Writable()) {
+    RaiseDatabaseError(TDbMessage::ReadOnlyDatabase);
+  }
+}
+
+void TTableIO::CheckIndexTabs() const {
+  // Item positions of an index without an index tab do not exist, so such a table cannot be
+  // written consistently; it is refused before anything is written.
+  if (header_.record_total == 0) {
+    return;
+  }
+  for (std::size_t i = 0; i < header_.indexes.size(); ++i) {
+    if (chains_[i].Blocks().size() !=
+        BlocksForItems(static_cast<std::size_t>(header_.record_total))) {
+      RaiseDamaged("index '" + header_.indexes[i].name + "' has no index tab");
+    }
+  }
+}
+
+void TTableIO::WriteHeaderRun(std::span<const std::uint8_t, kTableHeaderSize> bytes,
+                              const TTableHeaderRun& run) {
+  file_io_.WriteAt(std::int64_t{file_io_.TableHeaderOffset(table_no_)} + std::int64_t(run.offset),
+                   bytes.subspan(run.offset, run.size));
+}
+
+void TTableIO::WriteWholeHeader() {
+  EncodeTableHeaderState(header_, header_bytes_);
+  file_io_.WriteTableHeader(table_no_, header_bytes_);
+}
+
+void TTableIO::BringUpToDate() {
+  if (!stale_) {
+    if (file_io_.Exclusive() || file_io_.MediumType() == mtMemory) {
+      return;  // nobody else can change the file
+    }
+    std::array<std::uint8_t, kTableHeaderSize> current{};
+    file_io_.ReadTableHeader(table_no_, current);
+    if (current == header_bytes_) {
+      return;
+    }
+  }
+  ReloadState();
+}
+
+void TTableIO::ReloadState() {
+  // The definitions never change; everything that appends, modifies and deletes change is read
+  // again, as at load.
+  header_bytes_.fill(0);
+  file_io_.ReadTableHeader(table_no_, header_bytes_);
+  TTableHeader header = DecodeTableHeader(header_bytes_);
+  if (header.fields.size() != field_defs_.Count() || header.indexes.size() != index_defs_.Count()) {
+    RaiseDamaged("table '" + header_.name + "' changed its definitions");
+  }
+  header_ = std::move(header);
+  CreateChains();
+  LoadRecordTab();
+  LoadLists();
+  SetUpKeyCache();
+  stale_ = false;
+}
+
+int TTableIO::PhysicalPositionOfRecord(std::int32_t record_no) {
+  const TRecordList& physical = List(PhysicalList());
+  const auto found =
+      std::lower_bound(physical.begin(), physical.end(), record_no,
+                       [](const RecordRef& ref, std::int32_t no) { return ref.RecordNo < no; });
+  if (found == physical.end() || found->RecordNo != record_no) {
+    RaiseDatabaseError(TDbMessage::RecordDeletedElsewhere, Num(record_no));
+  }
+  return static_cast<int>(found - physical.begin());
+}
+
+void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
+                            const TInsertNotification& notify) {
+  CheckWritable();
+  const TFileLockGuard lock(file_io_);
+  BringUpToDate();
+  CheckIndexTabs();
+  CheckUniqueForAppend(buffers);
+  const std::int32_t n = header_.record_total;
+  if (n == std::numeric_limits<std::int32_t>::max()) {
+    RaiseDatabaseError(TDbMessage::DatabaseFull);
+  }
+
+  // The header as it will be once the record is in; the reader's copy takes it only when every
+  // write went through.
+  TTableHeader next = header_;
+  if (auto_inc_field_ >= 0) {
+    const std::size_t f = static_cast<std::size_t>(auto_inc_field_);
+    std::span<std::uint8_t> value =
+        f < buffers.Count() && buffers[f].Active ? buffers[f].Bytes() : std::span<std::uint8_t>{};
+    const std::int32_t v = value.size() >= 4 ? LoadInteger(value) : 0;
+    if (v == 0) {
+      ++next.last_auto_inc;
+      if (value.size() >= 4) {
+        StoreInteger(value, next.last_auto_inc);
+      }
+    } else if (v > next.last_auto_inc) {
+      next.last_auto_inc = v;
+    }
+  }
+
+  const std::size_t count = std::min(buffers.Count(), field_defs_.Count());
+  for (std::size_t i = 0; i < count; ++i) {
+    TFieldBufferItem& item = buffers[i];
+    if (item.Active && IsTextType(field_defs_[i].FieldType()) && item.Buffer != nullptr &&
+        item.FieldSize > 0) {
+      const std::size_t size = static_cast<std::size_t>(item.FieldSize);
+      const std::size_t length = strnlen(reinterpret_cast<const char*>(item.Buffer), size - 1);
+      std::fill(item.Buffer + length, item.Buffer + size, std::uint8_t{0});
+    }
+  }
+
+  // Everything the record adds at the end of the file (a new record tab block when one is
+  // needed, the image, the BLOB areas in field order, then a new index tab block per index when
+  // one is needed) is built first and written as one run, so that a value that cannot be
+  // encoded leaves the file as it was.
+  const std::int64_t end = file_io_.FileSize();
+  const bool new_block = n % static_cast<std::int32_t>(kItemsPerBlock) == 0;
+  const std::int64_t data_offset = new_block ? end + kRecordTabBlockSize : end;
+  if (data_offset + record_size_ > kMaxDatabaseSize) {
+    RaiseDatabaseError(TDbMessage::DatabaseFull);
+  }
+  const std::int32_t d = static_cast<std::int32_t>(data_offset);
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(data_offset - end), 0);
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(record_size_), 0);
+  TNewBlobAreas areas;
+  areas.position = std::int64_t{d} + record_size_;
+  for (std::size_t i = 0; i < count; ++i) {
+    TFieldBufferItem& item = buffers[i];
+    const TStoredFieldDef& def = field_defs_[i];
+    const int field_no = static_cast<int>(i);
+    if (!item.Active && static_cast<std::int32_t>(i) != auto_inc_field_) {
+      continue;
+    }
+    if (IsBlobType(def.FieldType())) {
+      if (item.Active && item.Blob != nullptr) {
+        blob_writer_.AddNew(
+            BlobCoding(field_no), *item.Blob,
+            FieldBytes(std::span<std::uint8_t>(image), field_offsets_[i], kBlobFieldWidth), areas);
+      }
+      continue;
+    }
+    const std::int32_t width = FieldStorageWidth(def.FieldType(), def.Size());
+    const auto target = FieldBytes(std::span<std::uint8_t>(image), field_offsets_[i], width);
+    if (!item.Active) {
+      // An auto-increment field the cursor does not show still gets the value it was given.
+      std::array<std::uint8_t, 4> value{};
+      StoreInteger(value, next.last_auto_inc);
+      file_io_.EncodeBuffer(value.data(), target.data(), IsEncryptedField(field_no), value.size());
+      continue;
+    }
+    const std::size_t length = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(item.FieldSize, 0)), static_cast<std::size_t>(width));
+    if (item.Buffer != nullptr && length > 0) {
+      file_io_.EncodeBuffer(item.Buffer, target.data(), IsEncryptedField(field_no), length);
+    }
+  }
+  if (new_block) {
+    EncodeBlockLink(0, tail);
+    EncodeRecordTabItem(TRecordTabItem{d, kRecordLive},
+                        std::span<std::uint8_t>(tail).subspan(kBlockLinkSize));
+  }
+  tail.insert(tail.end(), image.begin(), image.end());
+  tail.insert(tail.end(), areas.bytes.begin(), areas.bytes.end());
+
+  const std::vector<TIndexInsert> plan = PlanIndexInserts(buffers, n);
+  std::vector<std::int32_t> new_index_blocks;
+  if (new_block) {
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+      const std::int64_t at = end + static_cast<std::int64_t>(tail.size());
+      new_index_blocks.push_back(static_cast<std::int32_t>(at));
+      std::vector<std::uint8_t> block(kIndexTabBlockSize, 0);
+      EncodeIndexTabItem(plan[i].item, std::span<std::uint8_t>(block).subspan(kBlockLinkSize));
+      tail.insert(tail.end(), block.begin(), block.end());
+      if (n == 0) {
+        next.indexes[i].index_tab_offset = static_cast<std::int32_t>(at);
+      }
+    }
+  }
+  if (end + static_cast<std::int64_t>(tail.size()) > kMaxDatabaseSize) {
+    RaiseDatabaseError(TDbMessage::DatabaseFull);
+  }
+  bool chain_head_moved = false;
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    if (n > 0 && plan[i].position == 0) {
+      next.indexes[i].chain_head = n;
+      chain_head_moved = true;
+    }
+  }
+  if (n == 0) {
+    next.record_tab_offset = static_cast<std::int32_t>(end);
+  }
+  next.record_total = n + 1;
+
+  // The writes, in an order that keeps the file sound at every step: first what lies past the
+  // end of the file, which nothing points at yet; then the record tab item, the new record's
+  // own index items and the links of full blocks to new ones, all past the record total and so
+  // still unread; then the header, whose record total makes the record count (together with
+  // any chain head that now names it); last the links from the records before it in each key
+  // order. Stopped after the header, the record is counted and readable but missing from some
+  // index chains, which the check names.
+  stale_ = true;
+  file_io_.WriteAt(end, tail);
+  for (TPendingBlobCheck& check : areas.checks) {
+    blob_writer_.CheckArea(check.coding, check.plain, check.encoded, check.position);
+  }
+  if (new_block) {
+    if (n > 0) {
+      std::array<std::uint8_t, kBlockLinkSize> link{};
+      EncodeBlockLink(static_cast<std::int32_t>(end), link);
+      file_io_.WriteAt(record_tab_blocks_.back(), link);
+      for (std::size_t i = 0; i < plan.size(); ++i) {
+        EncodeBlockLink(new_index_blocks[i], link);
+        file_io_.WriteAt(chains_[i].Blocks().back(), link);
+      }
+    }
+  } else {
+    std::array<std::uint8_t, kRecordTabItemSize> item{};
+    EncodeRecordTabItem(TRecordTabItem{d, kRecordLive}, item);
+    file_io_.WriteAt(RecordTabItemPosition(record_tab_blocks_.back(), n), item);
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+      chains_[i].WriteNode(plan[i].item);
+    }
+  }
+  std::array<std::uint8_t, kTableHeaderSize> next_bytes = header_bytes_;
+  EncodeTableHeaderState(next, next_bytes);
+  if ((n == 0 && !plan.empty()) || chain_head_moved) {
+    file_io_.WriteTableHeader(table_no_, next_bytes);
+  } else {
+    WriteHeaderRun(next_bytes, AppendStateRun(auto_inc_field_ >= 0));
+  }
+  header_ = std::move(next);
+  header_bytes_ = next_bytes;
+  if (new_block) {
+    record_tab_blocks_.push_back(static_cast<std::int32_t>(end));
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+      chains_[i].AddBlock(new_index_blocks[i]);
+    }
+  }
+  record_tab_.push_back(TRecordTabItem{d, kRecordLive});
+  LinkIndexInserts(plan, n);
+  stale_ = false;
+
+  const RecordRef ref{d, n};
+  List(PhysicalList()).push_back(ref);
+  InsertIntoIndexLists(plan, ref, notify);
+  key_cache_.RememberAppended(buffers, n);
+  if (flush == TFlushMode::Flush) {
+    file_io_.Flush();
+  }
+}
+
+void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position,
+                            const TMoveNotification& notify, TFlushMode flush) {
+  CheckWritable();
+  const TFileLockGuard lock(file_io_);
+  {
+    const TRecordList& physical = List(PhysicalList());
+    if (physical_position < 0 || static_cast<std::size_t>(physical_position) >= physical.size()) {
+      RaiseDatabaseError(TDbMessage::GeneralError);
+    }
+    const std::int32_t record_no = physical[static_cast<std::size_t>(physical_position)].RecordNo;
+    BringUpToDate();
+    physical_position = PhysicalPositionOfRecord(record_no);
+  }
+  CheckIndexTabs();
+  const RecordRef ref = List(PhysicalList())[static_cast<std::size_t>(physical_position)];
+  // The image is rewritten where the record tab says it lies: a damaged item must never turn
+  // that into a write over the fixed blocks or far past the end of the file.
+  if (ref.DataOffset < kFirstFreeOffset ||
+      std::int64_t{ref.DataOffset} + record_size_ > file_io_.FileSize()) {
+    RaiseDamaged("record " + Num(ref.RecordNo) + " image at " + Num(ref.DataOffset) +
+                 " outside the file");
+  }
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(record_size_), 0);
+  file_io_.ReadAt(ref.DataOffset, image);
+  const std::size_t count = std::min(buffers.Count(), field_defs_.Count());
+
+  // A 0 in the auto-increment field keeps the stored value: the buffer takes it, so that the
+  // uniqueness check and the index positions see the key the record keeps.
+  bool keep_auto_inc = false;
+  if (auto_inc_field_ >= 0 && static_cast<std::size_t>(auto_inc_field_) < count) {
+    TFieldBufferItem& item = buffers[static_cast<std::size_t>(auto_inc_field_)];
+    if (item.Active && item.Buffer != nullptr && item.FieldSize >= 4 &&
+        LoadInteger(item.Bytes()) == 0) {
+      keep_auto_inc = true;
+      const auto stored = FieldBytes(std::span<const std::uint8_t>(image),
+                                     field_offsets_[static_cast<std::size_t>(auto_inc_field_)], 4);
+      file_io_.DecodeBuffer(stored.data(), item.Buffer, IsEncryptedField(auto_inc_field_), 4);
+    }
+  }
+  CheckUniqueForModify(buffers, physical_position);
+  key_cache_.Forget(ref.RecordNo);
+  const std::vector<TIndexMove> plan = PlanIndexMoves(buffers, physical_position);
+
+  // BLOB areas first (a value that outgrows its area goes to the end of the file), then the
+  // record leaves its old place in the chains that move it, then its image, then it is linked
+  // in at its new places. Stopped in between, the record is missing from a chain or holds part
+  // of its new values, which the check names; no other record is touched.
+  stale_ = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    TFieldBufferItem& item = buffers[i];
+    if (!item.Active) {
+      continue;
+    }
+    const TStoredFieldDef& def = field_defs_[i];
+    const int field_no = static_cast<int>(i);
+    if (IsBlobType(def.FieldType())) {
+      if (item.Blob != nullptr) {
+        blob_writer_.Rewrite(
+            BlobCoding(field_no), *item.Blob,
+            FieldBytes(std::span<std::uint8_t>(image), field_offsets_[i], kBlobFieldWidth));
+      }
+      continue;
+    }
+    const std::int32_t width = FieldStorageWidth(def.FieldType(), def.Size());
+    const auto target = FieldBytes(std::span<std::uint8_t>(image), field_offsets_[i], width);
+    const std::size_t length = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(item.FieldSize, 0)), static_cast<std::size_t>(width));
+    if (item.Buffer == nullptr || length == 0) {
+      continue;
+    }
+    if (def.FieldType() == ftAutoInc) {
+      const std::int32_t v = length >= 4 ? LoadInteger(item.Bytes()) : 0;
+      if (keep_auto_inc || v == 0) {
+        continue;  // the stored value stays
+      }
+      file_io_.EncodeBuffer(item.Buffer, target.data(), IsEncryptedField(field_no), length);
+      if (v > header_.last_auto_inc) {
+        header_.last_auto_inc = v;
+        EncodeTableHeaderState(header_, header_bytes_);
+        WriteHeaderRun(header_bytes_, kLastAutoIncRun);
+      }
+      continue;
+    }
+    file_io_.EncodeBuffer(item.Buffer, target.data(), IsEncryptedField(field_no), length);
+  }
+  UnlinkIndexMoves(plan, ref.RecordNo);
+  file_io_.WriteAt(ref.DataOffset, image);
+  LinkIndexMoves(plan, ref.RecordNo);
+  stale_ = false;
+  MoveInIndexLists(plan, notify);
+  if (flush == TFlushMode::Flush) {
+    file_io_.Flush();
+  }
+}
+
+void TTableIO::DeleteRecord(int physical_position, TFlushMode flush) {
+  CheckWritable();
+  const TFileLockGuard lock(file_io_);
+  {
+    const TRecordList& physical = List(PhysicalList());
+    if (physical_position < 0 || static_cast<std::size_t>(physical_position) >= physical.size()) {
+      RaiseDatabaseError(TDbMessage::GeneralError);
+    }
+    const std::int32_t record_no = physical[static_cast<std::size_t>(physical_position)].RecordNo;
+    BringUpToDate();
+    physical_position = PhysicalPositionOfRecord(record_no);
+  }
+  TRecordList& physical = List(PhysicalList());
+  stale_ = true;
+  MarkDeleted(physical[static_cast<std::size_t>(physical_position)].RecordNo);
+  stale_ = false;
+  RemoveFromIndexes(physical_position);
+  physical.erase(physical.begin() + physical_position);
+  if (flush == TFlushMode::Flush) {
+    file_io_.Flush();
+  }
+}
+
+void TTableIO::MarkDeleted(std::int32_t record_no) {
+  const std::int64_t position = RecordTabItemFilePosition(record_no);
+  std::array<std::uint8_t, kRecordTabItemSize> bytes{};
+  file_io_.ReadAt(position, bytes);
+  TRecordTabItem item = DecodeRecordTabItem(bytes);
+  item.delete_flag = kRecordDeleted;
+  EncodeRecordTabItem(item, bytes);
+  file_io_.WriteAt(position, bytes);
+}
+
+}  // namespace database::storage
