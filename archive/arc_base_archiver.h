@@ -239,11 +239,7 @@ class TArcBaseArchiver {
   void ProcessEntry(std::size_t index, TArcProcessOperation operation,
                     const std::string& working_name);
   void ExtractOneEntry(std::size_t index, std::string working_name);
-  bool DecodeStoredOrDeflated(const TDirItem& entry, std::uint64_t data_start,
-                              std::uint64_t compressed_size, std::uint64_t total,
-                              std::uint16_t local_flags, std::uint16_t local_time,
-                              std::uint32_t local_crc, TArcOutput& output, std::uint64_t& written,
-                              std::uint32_t& crc);
+  // The progress events for an entry `consumed` of `total` data bytes into its decoding.
   void FireChunkProgress(const TDirItem& entry, std::uint64_t consumed, std::uint64_t total);
 
   std::string name_;

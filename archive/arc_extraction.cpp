@@ -1,19 +1,23 @@
-// The operations over selected entries: the entry search with its masks and attributes, and
-// the extract and test operations with their per-entry failure handling, under the
-// process-wide archive lock.
+// The archive component's operations over entries: the entry search, the extract and test
+// operations with their per-entry failure handling under the process-wide archive lock, and
+// decoding one entry. What is selected, how an entry is decoded and the extraction target
+// each have their own file (entry_selection, entry_decoder, extraction_target).
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "archive/arc_base_archiver.h"
 #include "archive/arc_dir_manager.h"
 #include "archive/arc_exception.h"
 #include "archive/arc_stream.h"
+#include "archive/entry_decoder.h"
 #include "archive/entry_path.h"
+#include "archive/entry_selection.h"
+#include "archive/extraction_target.h"
 #include "archive/local_header_format.h"
-#include "archive/mask_match.h"
-#include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/file_time.h"
+#include "platform/scope_guard.h"
 
 namespace archive {
 namespace {
@@ -25,47 +29,13 @@ std::recursive_mutex& ArchiveLock() {
   return lock;
 }
 
-constexpr std::uint32_t kAttrNeverExcluding = 0x1E;  // hidden, system, volume, directory
-
-std::string WithBackslashes(std::string text) {
-  std::replace(text.begin(), text.end(), '/', '\\');
-  return text;
-}
-
-std::string StripTrailingSeparator(const std::string& name) {
-  if (!name.empty() && (name.back() == '/' || name.back() == '\\')) {
-    return name.substr(0, name.size() - 1);
-  }
-  return name;
-}
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return text;
-}
-
 }  // namespace
 
 bool TArcBaseArchiver::FindFirstEntry(const std::string& file_mask, TArcArchiveItem& item,
                                       std::int32_t search_attr, const std::string& exclusion_mask) {
   RequireOpen();
-  std::string mask = file_mask;
-  const std::string drive = ExtractEntryDrive(mask);
-  if (!drive.empty() && options_.StorePath != TArcStorePathMode::spFullPathWithDrive) {
-    mask.erase(0, drive.size());
-  }
-  std::replace(mask.begin(), mask.end(), '\\', '/');
-  TInternalSearchRec& handle = item.Handle;
-  handle = TInternalSearchRec{};
-  handle.mask = mask;
-  handle.has_wildcards = mask.find_first_of("*?") != std::string::npos;
-  handle.search_attr = search_attr;
-  handle.exclusion_mask = exclusion_mask;
-  handle.index = -1;
+  item.Handle = PrepareEntrySearch(file_mask, search_attr, exclusion_mask,
+                                   options_.StorePath == TArcStorePathMode::spFullPathWithDrive);
   return SearchEntry(item);
 }
 
@@ -77,43 +47,13 @@ bool TArcBaseArchiver::FindNextEntry(TArcArchiveItem& item) {
 bool TArcBaseArchiver::SearchEntry(TArcArchiveItem& item) {
   TInternalSearchRec& handle = item.Handle;
   const TArcDirArray& entries = dir_->Entries();
-  const std::string mask_dir = LowerAscii(WithBackslashes(ExtractEntryPath(handle.mask)));
+  const TEntryMatcher matcher(handle, options_.Recurse);
   for (std::size_t i = static_cast<std::size_t>(handle.index + 1); i < entries.Count(); ++i) {
-    const TDirItem& entry = entries.At(i);
-    // A directory entry keeps its final separator here: its directory part is the directory
-    // itself and its file-name part is empty; only the whole-name test goes without it.
-    if (!options_.Recurse &&
-        LowerAscii(WithBackslashes(ExtractEntryPath(entry.Name))) != mask_dir) {
-      continue;
+    if (matcher.Matches(entries.At(i))) {
+      DescribeEntry(entries.At(i), item);
+      handle.index = static_cast<std::int32_t>(i);
+      return true;
     }
-    const std::string bare = StripTrailingSeparator(entry.Name);
-    if (!MatchesMask(bare, handle.mask) &&
-        !MatchesMask(ExtractEntryFileName(entry.Name), handle.mask)) {
-      continue;
-    }
-    const std::uint32_t attributes = entry.CentralHeader.external_attributes;
-    if ((attributes & kAttrNeverExcluding & ~static_cast<std::uint32_t>(handle.search_attr)) != 0) {
-      continue;
-    }
-    const TCentralHeader& h = entry.CentralHeader;
-    item.FileName = ExtractEntryFileName(entry.Name);
-    item.StoredPath = WithBackslashes(ExtractEntryPath(entry.Name));
-    item.CompressedSize = entry.CompressedSize();
-    item.UncompressedSize = entry.UncompressedSize();
-    item.CompressionRate =
-        item.UncompressedSize == 0
-            ? 100.0
-            : std::max(0.0, (1.0 - static_cast<double>(item.CompressedSize) /
-                                       static_cast<double>(item.UncompressedSize)) *
-                                100.0);
-    item.Encrypted = (h.flags & kFlagEncrypted) != 0;
-    item.LastModFileTime = h.time;
-    item.LastModFileDate = h.date;
-    item.CRC = h.crc32;
-    item.ExternalFileAttributes = h.external_attributes;
-    item.Comment = entry.Comment;
-    handle.index = static_cast<std::int32_t>(i);
-    return true;
   }
   handle.index = static_cast<std::int32_t>(entries.Count());
   return false;
@@ -281,42 +221,113 @@ void TArcBaseArchiver::ExtractOneEntry(std::size_t index, std::string working_na
     platform::FileSetAttr(target, 0);
     platform::DeleteFile(target);
   }
-  platform::TFile file;
+  TTargetFinish finish;
+  finish.dos_date = entry.CentralHeader.date;
+  finish.dos_time = entry.CentralHeader.time;
+  finish.flush = options_.FlushBuffers && IsRemovableDrivePath(target);
+  if (options_.SetAttributes) {
+    finish.attributes = attributes;
+  }
+  std::optional<TExtractionTarget> file;
   try {
-    file = platform::TFile::Open(target, platform::TFileAccess::ReadWrite,
-                                 platform::TFileShare::Exclusive,
-                                 platform::TFileCreation::CreateAlways);
+    file.emplace(target, finish);
   } catch (const platform::EPlatformError&) {
     RaiseArcError(arc_error::kCannotCreateFile, {target}, name_);
   }
-  // Whatever the decoding does, the target is closed, and removed unless it is complete.
-  bool complete = false;
-  const auto finish = [&]() noexcept {
-    platform::FileSetDosDateTime(target, entry.CentralHeader.date, entry.CentralHeader.time);
-    if (options_.FlushBuffers && IsRemovableDrivePath(target)) {
-      try {
-        file.Flush();
-      } catch (const platform::EPlatformError&) {
-        // A failed flush leaves the data to the system cache, as on fixed disks.
-      }
-    }
-    file.Close();
-    if (!complete || skip_file_ || progress_cancel_) {
-      platform::DeleteFile(target);
-    } else if (options_.SetAttributes) {
-      platform::FileSetAttr(target, attributes);
-    }
-  };
-  TArcFileOutput output(file);
-  try {
-    ExtractEntryToStream(index, output);
-    complete = true;
-  } catch (...) {
-    last_write_error_ = output.Failure();
-    finish();
-    throw;
+  TArcFileOutput output(file->File());
+  // The host's reason for a failed write outlives the entry's error.
+  platform::TScopeGuard keep_write_error([this, &output] { last_write_error_ = output.Failure(); });
+  ExtractEntryToStream(index, output);
+  keep_write_error.Dismiss();
+  if (!skip_file_ && !progress_cancel_) {
+    file->MarkComplete();
   }
-  finish();
+}
+
+void TArcBaseArchiver::ExtractEntryToStream(std::size_t index, TArcOutput& output) {
+  RequireOpen();
+  if (index >= dir_->Entries().Count()) {
+    RaiseArcError(arc_error::kEntryIndex, name_);
+  }
+  const TDirItem& entry = dir_->Entries().At(index);
+  const bool decoded = DecodeEntry(entry, entry.LocalHeaderOffset(), output);
+  if (!decoded && !progress_cancel_ && !extract_corrupted_files_ && !skip_file_) {
+    RaiseArcError(arc_error::kEntryFailed, name_);
+  }
+}
+
+bool TArcBaseArchiver::DecodeEntry(const TDirItem& entry, std::uint64_t local_header_offset,
+                                   TArcOutput& output) {
+  RequireOpen();
+  std::uint8_t header_bytes[kLocalHeaderSize];
+  stream_->ReadExact(local_header_offset, header_bytes);
+  const TLocalHeader local = DecodeLocalHeader(header_bytes);
+  const std::uint64_t data_start =
+      local_header_offset + kLocalHeaderSize + local.name_length + local.extra_length;
+  std::uint64_t compressed = entry.CompressedSize();
+  // Entry data never reaches into the central directory of a single-file archive.
+  if (dir_->LastDisk() == 0 && data_start + compressed > dir_->DirectoryStart()) {
+    compressed = data_start < dir_->DirectoryStart() ? dir_->DirectoryStart() - data_start : 0;
+  }
+  skip_file_ = false;
+  std::optional<TDecodedData> decoded;
+  switch (entry.CentralHeader.method) {
+    case kMethodStored:
+    case kMethodDeflated: {
+      TEntryData data;
+      data.start = data_start;
+      data.size = compressed;
+      data.method = entry.CentralHeader.method;
+      data.encrypted = (entry.CentralHeader.flags & kFlagEncrypted) != 0;
+      // The last encryption header byte decrypts to the high byte of the time (streamed
+      // entries, whose CRC was not known when the header was written) or of the CRC-32.
+      data.password_check = (local.flags & kFlagDataDescriptor) != 0
+                                ? static_cast<std::uint8_t>(local.time >> 8)
+                                : static_cast<std::uint8_t>(local.crc32 >> 24);
+      data.uncompressed_size32 = entry.CentralHeader.uncompressed_size;
+      data.compressed_size32 = entry.CentralHeader.compressed_size;
+      TDecodeCallbacks callbacks;
+      callbacks.ask_password = [this, &entry] {
+        if (suppress_password_event_) {
+          return TPasswordAnswer::UseAsIs;
+        }
+        DoPassword(entry.Name, password_, skip_file_);
+        return skip_file_ ? TPasswordAnswer::Skip : TPasswordAnswer::Retry;
+      };
+      if (progress_enabled_) {
+        callbacks.progress = [this, &entry](std::uint64_t consumed, std::uint64_t total) {
+          FireChunkProgress(entry, consumed, total);
+          return !progress_cancel_;
+        };
+      }
+      decoded = DecodeEntryData(*stream_, data, password_, callbacks, output);
+      break;
+    }
+    case kMethodDeflate64:
+      RaiseArcError(arc_error::kDeflate64);
+    default:
+      // Other methods (LZMA, BZip2, AES, ...) are not decoded: the entry fails.
+      break;
+  }
+  if (!decoded || entry.UncompressedSize() != decoded->written) {
+    return false;
+  }
+  return skip_file_ || decoded->crc == entry.CentralHeader.crc32;
+}
+
+void TArcBaseArchiver::FireChunkProgress(const TDirItem& entry, std::uint64_t consumed,
+                                         std::uint64_t total) {
+  const double fraction =
+      total == 0 ? 0.0 : static_cast<double>(consumed) / static_cast<double>(total);
+  bool cancel = false;
+  DoFileProgress(entry.Name, fraction * 100.0, entry.Operation, TArcProgressPhase::ppProcess,
+                 cancel);
+  const double selected = selected_count_ == 0 ? 1.0 : static_cast<double>(selected_count_);
+  DoOverallProgress((fraction + static_cast<double>(done_count_)) / selected * 100.0,
+                    entry.Operation, TArcProgressPhase::ppProcess, cancel);
+  if (cancel) {
+    progress_cancel_ = true;
+  }
 }
 
 }  // namespace archive

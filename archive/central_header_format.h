@@ -19,6 +19,11 @@ constexpr std::size_t kExtraBlockHeaderSize = 4;
 constexpr std::uint32_t kAttrDirectory = 0x10;  // MS-DOS directory bit of external attributes
 constexpr std::uint32_t kAttrArchive = 0x20;
 
+// Compression methods of the method field (frozen: APPNOTE 4.4.5).
+constexpr std::uint16_t kMethodStored = 0;
+constexpr std::uint16_t kMethodDeflated = 8;
+constexpr std::uint16_t kMethodDeflate64 = 9;
+
 struct TCentralHeader {
   std::uint32_t signature = kCentralHeaderSignature;
   std::uint16_t version_made_by = 0;

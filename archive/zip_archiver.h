@@ -7,6 +7,7 @@
 
 #include "archive/arc_base_archiver.h"
 #include "archive/arc_options.h"
+#include "archive/central_header_format.h"
 
 namespace archive {
 
@@ -18,7 +19,9 @@ class TZipArchiver final : public TArcBaseArchiver {
   void SetZip64Mode(TZip64Mode mode) { zip64_mode_ = mode; }
 
  protected:
-  std::uint16_t CompressionMethod() const override { return CompressionMode() > 0 ? 8 : 0; }
+  std::uint16_t CompressionMethod() const override {
+    return CompressionMode() > 0 ? kMethodDeflated : kMethodStored;
+  }
 
  private:
   TZip64Mode zip64_mode_ = TZip64Mode::zmDisabled;

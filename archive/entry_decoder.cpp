@@ -1,0 +1,192 @@
+#include "archive/entry_decoder.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "archive/arc_stream.h"
+#include "archive/central_header_format.h"
+#include "archive/pkware_decrypter.h"
+#include "platform/file_system.h"
+
+namespace archive {
+namespace {
+
+constexpr std::size_t kBaseSize = 1048576;  // largest input chunk, bytes
+constexpr std::size_t kMinChunk = 512;      // chunks are never halved below this
+// The output buffer never exceeds this; a chunk whose output is larger is written out in
+// pieces, so a hostile size ratio cannot make the decoder hold more.
+constexpr std::size_t kMaxOutputBuffer = std::size_t{16} << 20;
+// Input chunks are sized so that their expected output stays under this share of the
+// available memory.
+constexpr std::uint64_t kMemoryShare = 20;
+
+// The output buffer size expected for a chunk of `chunk` bytes of an entry with 32-bit sizes
+// U (uncompressed) and S (compressed): (U div S + 1) x (chunk + chunk div 2 + 267), low 8 bits
+// cleared, to the nearest power of two on a logarithmic scale.
+std::uint64_t OutputEstimate(const TEntryData& data, std::uint64_t chunk) {
+  const std::uint64_t ratio =
+      data.uncompressed_size32 / std::max<std::uint32_t>(data.compressed_size32, 1) + 1;
+  const std::uint64_t product = (ratio * (chunk + chunk / 2 + 267)) & ~std::uint64_t{0xFF};
+  const double exponent =
+      std::round(std::log2(static_cast<double>(std::max<std::uint64_t>(product, 1))));
+  return std::uint64_t{1} << static_cast<unsigned>(std::min(exponent, 62.0));
+}
+
+// The available physical memory, read again at most once a second: asking the host for every
+// small entry would cost more than the entry.
+std::uint64_t AvailableMemory() {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point read_at{};
+  static std::uint64_t available = 0;
+  const Clock::time_point now = Clock::now();
+  if (available == 0 || now - read_at > std::chrono::seconds(1)) {
+    available = platform::AvailablePhysicalMemory();
+    read_at = now;
+  }
+  return available;
+}
+
+class TInflater final {
+ public:
+  TInflater() {
+    // Raw deflate: the entry's data is a deflate stream without the zlib wrapper, and no
+    // Adler-32 trailer is ever looked for; the size and CRC-32 tests decide.
+    ok_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK;
+  }
+  ~TInflater() {
+    if (ok_) {
+      inflateEnd(&stream_);
+    }
+  }
+  TInflater(const TInflater&) = delete;
+  TInflater& operator=(const TInflater&) = delete;
+  bool Ok() const { return ok_; }
+  z_stream& Stream() { return stream_; }
+
+ private:
+  z_stream stream_{};
+  bool ok_ = false;
+};
+
+}  // namespace
+
+std::optional<TDecodedData> DecodeEntryData(TArcStream& stream, const TEntryData& data,
+                                            const std::string& password,
+                                            const TDecodeCallbacks& callbacks, TArcOutput& output) {
+  std::uint64_t compressed = data.size;
+  std::optional<TPkwareDecrypter> decrypter;
+  std::uint64_t data_position = data.start;
+  if (data.encrypted) {
+    if (compressed < kEncryptionHeaderSize) {
+      return std::nullopt;
+    }
+    compressed -= kEncryptionHeaderSize;
+    std::uint8_t stored_header[kEncryptionHeaderSize];
+    if (stream.ReadAt(data.start, stored_header) != kEncryptionHeaderSize) {
+      return std::nullopt;
+    }
+    while (true) {
+      decrypter.emplace(password);
+      std::uint8_t header[kEncryptionHeaderSize];
+      std::copy(std::begin(stored_header), std::end(stored_header), header);
+      decrypter->Decrypt(header);
+      if (header[kEncryptionHeaderSize - 1] == data.password_check || !callbacks.ask_password) {
+        break;
+      }
+      const TPasswordAnswer answer = callbacks.ask_password();
+      if (answer == TPasswordAnswer::Skip) {
+        return std::nullopt;
+      }
+      if (answer == TPasswordAnswer::UseAsIs) {
+        break;
+      }
+    }
+    data_position += kEncryptionHeaderSize;
+  }
+
+  const bool deflated = data.method == kMethodDeflated;
+  TInflater inflater;
+  if (deflated && !inflater.Ok()) {
+    throw std::bad_alloc();
+  }
+  const std::size_t input_size =
+      static_cast<std::size_t>(std::min<std::uint64_t>(kBaseSize, compressed));
+  const auto input =
+      std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(input_size, 1));
+  std::unique_ptr<std::uint8_t[]> out_buffer;
+  std::size_t out_size = 0;
+  bool stream_ended = false;
+  TDecodedData decoded;
+  decoded.crc = crc32(0L, Z_NULL, 0);
+
+  const auto emit = [&](const std::uint8_t* bytes, std::size_t size) {
+    decoded.crc = crc32_z(decoded.crc, bytes, size);
+    if (output.Write(std::span(bytes, size)) != size) {
+      return false;
+    }
+    decoded.written += size;
+    return true;
+  };
+
+  std::uint64_t consumed = 0;
+  while (consumed < compressed) {
+    if (callbacks.progress && !callbacks.progress(consumed, data.size)) {
+      break;
+    }
+    std::uint64_t chunk = std::min<std::uint64_t>(kBaseSize, compressed - consumed);
+    const std::uint64_t memory_limit = AvailableMemory() / kMemoryShare;
+    while (chunk >= kMinChunk && OutputEstimate(data, chunk) >= memory_limit) {
+      chunk /= 2;
+    }
+    const std::span<std::uint8_t> in(input.get(), static_cast<std::size_t>(chunk));
+    if (stream.ReadAt(data_position + consumed, in) != in.size()) {
+      return std::nullopt;
+    }
+    if (decrypter) {
+      decrypter->Decrypt(in);
+    }
+    if (!deflated) {
+      if (!emit(in.data(), in.size())) {
+        return std::nullopt;
+      }
+    } else if (!stream_ended) {
+      const std::size_t wanted = static_cast<std::size_t>(
+          std::min<std::uint64_t>(OutputEstimate(data, chunk), kMaxOutputBuffer));
+      if (wanted > out_size) {
+        out_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
+        out_size = wanted;
+      }
+      z_stream& z = inflater.Stream();
+      z.next_in = in.data();
+      z.avail_in = static_cast<uInt>(in.size());
+      do {
+        z.next_out = out_buffer.get();
+        z.avail_out = static_cast<uInt>(out_size);
+        const int result = inflate(&z, Z_NO_FLUSH);
+        const std::size_t produced = out_size - z.avail_out;
+        if (result == Z_BUF_ERROR && produced == 0) {
+          break;  // everything of this chunk is out; the next chunk goes on
+        }
+        if (result < 0 || result == Z_NEED_DICT) {
+          return std::nullopt;
+        }
+        if (!emit(out_buffer.get(), produced)) {
+          return std::nullopt;
+        }
+        if (result == Z_STREAM_END) {
+          stream_ended = true;  // bytes after the end of the deflate data are not output
+          break;
+        }
+      } while (z.avail_in > 0 || z.avail_out == 0);
+    }
+    consumed += chunk;
+  }
+  return decoded;
+}
+
+}  // namespace archive
