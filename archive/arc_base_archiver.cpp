@@ -79,7 +79,7 @@ void TArcBaseArchiver::SetInMemory(bool value) {
     }
     // The memory archive becomes the file, then the file is opened in its place.
     std::vector<std::uint8_t> bytes(stream_->Size());
-    stream_->ReadExact(0, bytes);
+    ReadExact(*stream_, 0, bytes);
     platform::TFile file = platform::TFile::Open(file_name_, platform::TFileAccess::ReadWrite,
                                                  platform::TFileShare::Exclusive,
                                                  platform::TFileCreation::CreateAlways);
@@ -125,7 +125,7 @@ void TArcBaseArchiver::OpenArchive(std::uint16_t mode) {
   } else {
     // Multi-volume archives are not read: every archive is taken as a single file.
     spanning_mode_ = TArcSpanningMode::smNone;
-    stream_ = std::make_unique<TArcFileStream>(OpenWithMode(file_name_, mode));
+    stream_ = std::make_unique<platform::TFilePositionedStream>(OpenWithMode(file_name_, mode));
     dir_ = std::make_unique<TArcDirManager>(*stream_, options_.OEMFileNames);
     if (!corrupted_tolerance_ && !dir_->FindEndRecord()) {
       dir_.reset();
@@ -147,9 +147,9 @@ void TArcBaseArchiver::OpenArchive(std::uint16_t mode) {
 
 void TArcBaseArchiver::CreateNewArchive() {
   if (in_memory_) {
-    stream_ = std::make_unique<TArcMemoryStream>();
+    stream_ = std::make_unique<platform::TMemoryPositionedStream>();
   } else {
-    stream_ = std::make_unique<TArcFileStream>(platform::TFile::Open(
+    stream_ = std::make_unique<platform::TFilePositionedStream>(platform::TFile::Open(
         file_name_, platform::TFileAccess::ReadWrite, platform::TFileShare::Exclusive,
         platform::TFileCreation::CreateAlways));
   }

@@ -17,10 +17,13 @@
 #include "archive/arc_dir_array.h"
 #include "archive/arc_options.h"
 
+namespace platform {
+class TPositionedStream;
+}  // namespace platform
+
 namespace archive {
 
 class TArcDirManager;
-class TArcStream;
 class TArcOutput;
 
 enum class TArcProgressPhase : std::uint8_t { ppStart = 0, ppProcess = 1, ppEnd = 2 };
@@ -262,7 +265,7 @@ class TArcBaseArchiver {
   bool open_ = false;
   int update_count_ = 0;  // BeginUpdate depth of the writing side
   std::uint16_t open_mode_ = 0;
-  std::unique_ptr<TArcStream> stream_;
+  std::unique_ptr<platform::TPositionedStream> stream_;
   std::unique_ptr<TArcDirManager> dir_;
   bool corrupted_tolerance_ = true;
   bool suppress_password_event_ = false;

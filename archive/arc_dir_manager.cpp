@@ -24,9 +24,10 @@ constexpr std::size_t kRebuildChunk = 65535;
 constexpr std::size_t kMaxRebuildExtra = 260;
 constexpr std::size_t kMaxRebuildName = 999;
 
-std::vector<std::uint8_t> ReadBlock(TArcStream& stream, std::uint64_t position, std::size_t size) {
+std::vector<std::uint8_t> ReadBlock(platform::TPositionedStream& stream, std::uint64_t position,
+                                    std::size_t size) {
   std::vector<std::uint8_t> bytes(size);
-  stream.ReadExact(position, bytes);
+  ReadExact(stream, position, bytes);
   return bytes;
 }
 
@@ -47,7 +48,7 @@ std::optional<std::string> UnicodePath(TBytes stored, const std::vector<TExtraBl
 
 }  // namespace
 
-TArcDirManager::TArcDirManager(TArcStream& stream, bool oem_file_names)
+TArcDirManager::TArcDirManager(platform::TPositionedStream& stream, bool oem_file_names)
     : stream_(stream), oem_file_names_(oem_file_names) {}
 
 std::string TArcDirManager::ConvertName(TBytes stored, std::uint16_t flags,
@@ -167,7 +168,7 @@ void TArcDirManager::ReadEntries(std::uint64_t position, std::uint64_t count) {
   for (std::uint64_t i = 0; i < count; ++i) {
     TDirItem item;
     std::uint8_t header[kCentralHeaderSize];
-    stream_.ReadExact(position, header);
+    ReadExact(stream_, position, header);
     position += kCentralHeaderSize;
     item.CentralHeader = DecodeCentralHeader(header);
     const TCentralHeader& h = item.CentralHeader;
@@ -266,7 +267,7 @@ void TArcDirManager::RebuildFromLocalHeaders() {
     }
     any_hit = true;
     std::uint8_t bytes[kLocalHeaderSize];
-    stream_.ReadExact(h, bytes);
+    ReadExact(stream_, h, bytes);
     const TLocalHeader l = DecodeLocalHeader(bytes);
     if (l.compressed_size >= size || l.extra_length > kMaxRebuildExtra) {
       continue;
@@ -311,7 +312,7 @@ void TArcDirManager::RebuildFromLocalHeaders() {
       }
       if (descriptor_found && *descriptor_found + kDataDescriptorSize <= size) {
         std::uint8_t d[kDataDescriptorSize];
-        stream_.ReadExact(*descriptor_found, d);
+        ReadExact(stream_, *descriptor_found, d);
         const TDataDescriptor dd = DecodeDataDescriptor(d);
         c.crc32 = dd.crc32;
         c.compressed_size = dd.compressed_size;

@@ -20,7 +20,7 @@ class TArcDirManager final {
  public:
   // `stream` is not owned and must outlive the manager (the component owns both).
   // `oem_file_names`: entry names are converted from code page 850 to 1252.
-  TArcDirManager(TArcStream& stream, bool oem_file_names);
+  TArcDirManager(platform::TPositionedStream& stream, bool oem_file_names);
   TArcDirManager(const TArcDirManager&) = delete;
   TArcDirManager& operator=(const TArcDirManager&) = delete;
 
@@ -62,7 +62,7 @@ class TArcDirManager final {
   void StubScan(std::uint64_t end_record_position);
   void RebuildFromLocalHeaders();
 
-  TArcStream& stream_;
+  platform::TPositionedStream& stream_;
   bool oem_file_names_;
   bool rebuilt_ = false;
   TEndRecord end_record_;

@@ -260,7 +260,7 @@ bool TArcBaseArchiver::DecodeEntry(const TDirItem& entry, std::uint64_t local_he
                                    TArcOutput& output) {
   RequireOpen();
   std::uint8_t header_bytes[kLocalHeaderSize];
-  stream_->ReadExact(local_header_offset, header_bytes);
+  ReadExact(*stream_, local_header_offset, header_bytes);
   const TLocalHeader local = DecodeLocalHeader(header_bytes);
   const std::uint64_t data_start =
       local_header_offset + kLocalHeaderSize + local.name_length + local.extra_length;

@@ -1,7 +1,8 @@
 #pragma once
-// The byte stores the archive component reads from and writes to: the archive itself (a host
-// file, or memory for an in-memory archive) and the output of one decoded entry (a target
-// file, memory, or nothing when an entry is only tested).
+// The byte stores of the archive component besides the archive itself (a platform positioned
+// stream over a host file, or memory for an in-memory archive): reading the archive exactly,
+// and the output of one decoded entry (a target file, memory, or nothing when an entry is
+// only tested).
 
 #include <cstddef>
 #include <cstdint>
@@ -10,46 +11,14 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/positioned_stream.h"
 
 namespace archive {
 
-// The archive's bytes, read at explicit positions.
-class TArcStream {
- public:
-  virtual ~TArcStream() = default;
-  // Reads up to buffer.size() bytes at `position`; returns the count (short at the end).
-  virtual std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) = 0;
-  virtual void WriteAt(std::uint64_t position, std::span<const std::uint8_t> data) = 0;
-  virtual std::uint64_t Size() = 0;
-
-  // Reads exactly buffer.size() bytes; raises the stream read error (platform::EPlatformError
-  // "Stream read error") when the stream ends first.
-  void ReadExact(std::uint64_t position, std::span<std::uint8_t> buffer);
-};
-
-class TArcFileStream final : public TArcStream {
- public:
-  explicit TArcFileStream(platform::TFile file) : file_(std::move(file)) {}
-  std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) override;
-  void WriteAt(std::uint64_t position, std::span<const std::uint8_t> data) override;
-  std::uint64_t Size() override;
-
- private:
-  platform::TFile file_;
-};
-
-class TArcMemoryStream final : public TArcStream {
- public:
-  TArcMemoryStream() = default;
-  explicit TArcMemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) override;
-  void WriteAt(std::uint64_t position, std::span<const std::uint8_t> data) override;
-  std::uint64_t Size() override { return bytes_.size(); }
-  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-};
+// Reads exactly buffer.size() bytes of `stream` at `position`; raises the stream read error
+// (EShortRecord, "Stream read error") when the stream ends first.
+void ReadExact(platform::TPositionedStream& stream, std::uint64_t position,
+               std::span<std::uint8_t> buffer);
 
 // Where a decoded entry goes. Write returns the count written; fewer than asked means the
 // output failed (a full disk, for instance) and the entry fails with it.

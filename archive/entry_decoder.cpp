@@ -75,8 +75,8 @@ class TInflater final {
 
 }  // namespace
 
-std::optional<TDecodedData> DecodeEntryData(TArcStream& stream, const TEntryData& data,
-                                            const std::string& password,
+std::optional<TDecodedData> DecodeEntryData(platform::TPositionedStream& stream,
+                                            const TEntryData& data, const std::string& password,
                                             const TDecodeCallbacks& callbacks, TArcOutput& output) {
   std::uint64_t compressed = data.size;
   std::optional<TPkwareDecrypter> decrypter;

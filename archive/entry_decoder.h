@@ -9,10 +9,13 @@
 #include <optional>
 #include <string>
 
+namespace platform {
+class TPositionedStream;
+}  // namespace platform
+
 namespace archive {
 
 class TArcOutput;
-class TArcStream;
 
 // Where an entry's data lie and how they were stored: what the local header and the
 // directory entry say together.
@@ -54,8 +57,8 @@ struct TDecodeCallbacks {
 // the stream does not hold, a damaged deflate stream, an output that took fewer bytes than
 // given, or a skipped password. Raises std::bad_alloc when the inflater cannot start; stream
 // errors pass through.
-std::optional<TDecodedData> DecodeEntryData(TArcStream& stream, const TEntryData& data,
-                                            const std::string& password,
+std::optional<TDecodedData> DecodeEntryData(platform::TPositionedStream& stream,
+                                            const TEntryData& data, const std::string& password,
                                             const TDecodeCallbacks& callbacks, TArcOutput& output);
 
 }  // namespace archive

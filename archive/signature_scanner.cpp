@@ -7,7 +7,7 @@
 
 namespace archive {
 
-TSignatureScanner::TSignatureScanner(TArcStream& stream, std::uint32_t signature,
+TSignatureScanner::TSignatureScanner(platform::TPositionedStream& stream, std::uint32_t signature,
                                      std::size_t chunk_size)
     : stream_(stream), chunk_size_(std::max<std::size_t>(chunk_size, 4)), size_(stream.Size()) {
   platform::StoreLE32(bytes_, 0, signature);

@@ -15,14 +15,15 @@ namespace archive {
 class TSignatureScanner final {
  public:
   // `stream` is not owned and must outlive the scanner. `chunk_size` >= 4.
-  TSignatureScanner(TArcStream& stream, std::uint32_t signature, std::size_t chunk_size);
+  TSignatureScanner(platform::TPositionedStream& stream, std::uint32_t signature,
+                    std::size_t chunk_size);
 
   // The first position >= `from` where the signature starts and all four bytes lie inside the
   // stream; nothing when there is none up to the end.
   std::optional<std::uint64_t> Next(std::uint64_t from);
 
  private:
-  TArcStream& stream_;
+  platform::TPositionedStream& stream_;
   std::uint8_t bytes_[4];
   std::size_t chunk_size_;
   std::uint64_t size_;

@@ -33,7 +33,7 @@ void CheckName(const std::string& name, const std::string& what) {
   }
 }
 
-TTableDirectory ReadDirectory(TDBStream& stream) {
+TTableDirectory ReadDirectory(platform::TPositionedStream& stream) {
   std::array<std::uint8_t, kFileHeaderSize> header{};
   if (stream.ReadAt(kFileHeaderOffset, header) < header.size() ||
       !HasDatabaseSignature(DecodeFileHeader(header))) {
@@ -44,14 +44,15 @@ TTableDirectory ReadDirectory(TDBStream& stream) {
   return DecodeTableDirectory(bytes);
 }
 
-void CheckTable(TDBStream& stream, const TTableDirectory& directory, const TNewTableDef& table) {
+void CheckTable(platform::TPositionedStream& stream, const TTableDirectory& directory,
+                const TNewTableDef& table) {
   CheckName(table.name, "table");
   if (directory.table_count >= static_cast<std::int32_t>(kMaxTables)) {
     Refuse("a database holds at most " + std::to_string(kMaxTables) + " tables");
   }
   for (std::int32_t i = 0; i < directory.table_count; ++i) {
     std::array<std::uint8_t, kNameSize> name{};
-    stream.ReadAt(directory.header_offsets[static_cast<std::size_t>(i)], name);
+    ReadDatabaseAt(stream, directory.header_offsets[static_cast<std::size_t>(i)], name);
     if (platform::AnsiSameText(ReadFixedText(name), table.name)) {
       Refuse("table '" + table.name + "' exists already");
     }
@@ -98,7 +99,7 @@ void CheckTable(TDBStream& stream, const TTableDirectory& directory, const TNewT
 
 }  // namespace
 
-void CreateDatabase(TDBStream& stream, const TNewDatabaseOptions& options) {
+void CreateDatabase(platform::TPositionedStream& stream, const TNewDatabaseOptions& options) {
   if (options.compress && !crypto::FindCompressAlgo(options.compress_algo_name)) {
     Refuse("compression algorithm '" + options.compress_algo_name + "' is not registered");
   }
@@ -126,7 +127,7 @@ void CreateDatabase(TDBStream& stream, const TNewDatabaseOptions& options) {
   block.crc32_check = options.crc32_check ? 1 : 0;
   EncodeDataProcessBlock(block, all.subspan(kDataProcessBlockOffset, kDataProcessBlockSize));
   EncodeTableDirectory(TTableDirectory{}, all.subspan(kTableDirectoryOffset, kTableDirectorySize));
-  stream.WriteAt(0, bytes);
+  WriteDatabaseAt(stream, 0, bytes);
 }
 
 void CreateDatabaseFile(const std::string& path, const TNewDatabaseOptions& options) {
@@ -141,7 +142,7 @@ void CreateDatabaseFile(const std::string& path, const TNewDatabaseOptions& opti
   stream.Flush();
 }
 
-void AddTable(TDBStream& stream, const TNewTableDef& table) {
+void AddTable(platform::TPositionedStream& stream, const TNewTableDef& table) {
   TTableDirectory directory = ReadDirectory(stream);
   CheckTable(stream, directory, table);
   TTableHeader header;
@@ -159,18 +160,18 @@ void AddTable(TDBStream& stream, const TNewTableDef& table) {
   }
   std::vector<std::uint8_t> bytes(kTableHeaderSize, 0);
   EncodeTableHeader(header, bytes);
-  const std::int64_t offset = stream.Size();
+  const auto offset = static_cast<std::int64_t>(stream.Size());
   if (offset + static_cast<std::int64_t>(kTableHeaderSize) > kMaxDatabaseSize) {
     RaiseDatabaseError(TDbMessage::DatabaseFull);
   }
-  stream.WriteAt(offset, bytes);
+  WriteDatabaseAt(stream, offset, bytes);
   directory.header_offsets[static_cast<std::size_t>(directory.table_count)] =
       static_cast<std::int32_t>(offset);
   ++directory.table_count;
   std::array<std::uint8_t, kTableDirectorySize> directory_bytes{};
   stream.ReadAt(kTableDirectoryOffset, directory_bytes);
   EncodeTableDirectory(directory, directory_bytes);
-  stream.WriteAt(kTableDirectoryOffset, directory_bytes);
+  WriteDatabaseAt(stream, kTableDirectoryOffset, directory_bytes);
 }
 
 void CreateDatabaseFileWithTables(const std::string& path, const TNewDatabaseOptions& options,

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class TPositionedStream;
+}  // namespace platform
+
 #include "database/storage/stored_defs.h"
 
 namespace database::storage {
-
-class TDBStream;
 
 struct TNewDatabaseOptions {
   bool compress = false;
@@ -47,7 +49,7 @@ struct TNewTableDef {
 // Writes a new, table-less database of format version "2.0" into `stream`, replacing what
 // it held. Raises "Cannot create database: %s" for an option that cannot be stored (an
 // unregistered algorithm name, a mode outside 0..4).
-void CreateDatabase(TDBStream& stream, const TNewDatabaseOptions& options);
+void CreateDatabase(platform::TPositionedStream& stream, const TNewDatabaseOptions& options);
 // The same into a new host file at `path` (engine path), replacing any file there.
 void CreateDatabaseFile(const std::string& path, const TNewDatabaseOptions& options);
 
@@ -56,7 +58,7 @@ void CreateDatabaseFile(const std::string& path, const TNewDatabaseOptions& opti
 // (names empty or too long, a duplicate table or field name, too many tables, fields or key fields,
 // a field type without a storage form, a key field number outside the fields), and the file
 // reader's errors when `stream` is not a database.
-void AddTable(TDBStream& stream, const TNewTableDef& table);
+void AddTable(platform::TPositionedStream& stream, const TNewTableDef& table);
 // The same on a database file, opened exclusively for the time of the change.
 void AddTableToFile(const std::string& path, const TNewTableDef& table);
 

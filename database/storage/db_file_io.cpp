@@ -56,7 +56,7 @@ TDBFileIO::~TDBFileIO() {
   Close();
 }
 
-void TDBFileIO::CheckHeader(TDBStream& stream, const std::string& file_name) {
+void TDBFileIO::CheckHeader(platform::TPositionedStream& stream, const std::string& file_name) {
   std::array<std::uint8_t, kFileHeaderSize> bytes{};
   if (stream.ReadAt(kFileHeaderOffset, bytes) < bytes.size() ||
       !HasDatabaseSignature(DecodeFileHeader(bytes))) {
@@ -244,7 +244,7 @@ void TDBFileIO::WriteTableHeader(std::int32_t table_no,
   WriteAt(TableHeaderOffset(table_no), buffer);
 }
 
-TDBStream& TDBFileIO::Stream() const {
+platform::TPositionedStream& TDBFileIO::Stream() const {
   if (stream_ == nullptr) {
     RaiseDatabaseError(TDbMessage::GeneralError);
   }
@@ -252,22 +252,22 @@ TDBStream& TDBFileIO::Stream() const {
 }
 
 std::size_t TDBFileIO::ReadAt(std::int64_t position, std::span<std::uint8_t> buffer) {
-  return Stream().ReadAt(position, buffer);
+  return ReadDatabaseAt(Stream(), position, buffer);
 }
 
 void TDBFileIO::WriteAt(std::int64_t position, std::span<const std::uint8_t> data) {
-  TDBStream& stream = Stream();
+  platform::TPositionedStream& stream = Stream();
   if (!Writable()) {
     RaiseDatabaseError(TDbMessage::ReadOnlyDatabase);
   }
   if (before_write_) {
     before_write_(position, data.size());
   }
-  stream.WriteAt(position, data);
+  WriteDatabaseAt(stream, position, data);
 }
 
 std::int64_t TDBFileIO::FileSize() const {
-  return Stream().Size();
+  return static_cast<std::int64_t>(Stream().Size());
 }
 
 template <class TWork>

@@ -139,8 +139,8 @@ class TDBFileIO final {
   void SetOnDecryptProgress(TProgressEvent handler);
 
  private:
-  void CheckHeader(TDBStream& stream, const std::string& file_name);
-  TDBStream& Stream() const;
+  void CheckHeader(platform::TPositionedStream& stream, const std::string& file_name);
+  platform::TPositionedStream& Stream() const;
   template <class TWork>
   void UnderGateway(TWork&& work);
 
@@ -148,7 +148,8 @@ class TDBFileIO final {
   TDBMediumType medium_;
   bool exclusive_;
   std::unique_ptr<TDBFileStream> disk_stream_;  // owned, for mtDisk
-  TDBStream* stream_ = nullptr;  // the open stream: disk_stream_ or a caller's memory stream
+  platform::TPositionedStream* stream_ =
+      nullptr;  // the open stream: disk_stream_ or a caller's memory stream
   std::int32_t start_offset_ = 0;
   bool read_only_ = false;
   bool file_is_read_only_ = false;

@@ -9,12 +9,6 @@
 namespace database::storage {
 namespace {
 
-void CheckGrowth(std::int64_t position, std::size_t count) {
-  if (position < 0 || position + static_cast<std::int64_t>(count) > kMaxDatabaseSize) {
-    RaiseDatabaseError(TDbMessage::DatabaseFull);
-  }
-}
-
 struct TRegistry {
   std::mutex mutex;
   std::map<std::uint64_t, TDBMemoryStream*> streams;
@@ -27,6 +21,22 @@ TRegistry& Registry() {
 }
 
 }  // namespace
+
+std::size_t ReadDatabaseAt(platform::TPositionedStream& stream, std::int64_t position,
+                           std::span<std::uint8_t> buffer) {
+  if (position < 0) {
+    return 0;
+  }
+  return stream.ReadAt(static_cast<std::uint64_t>(position), buffer);
+}
+
+void WriteDatabaseAt(platform::TPositionedStream& stream, std::int64_t position,
+                     std::span<const std::uint8_t> data) {
+  if (position < 0 || position + static_cast<std::int64_t>(data.size()) > kMaxDatabaseSize) {
+    RaiseDatabaseError(TDbMessage::DatabaseFull);
+  }
+  stream.WriteAt(static_cast<std::uint64_t>(position), data);
+}
 
 TDBFileStream::TDBFileStream(const std::string& path, platform::TFileAccess access,
                              platform::TFileShare share, std::int32_t start_offset)
@@ -50,10 +60,11 @@ TDBFileStream::TPage& TDBFileStream::CachedPage(std::int64_t page_no) {
   return *pages_.emplace(page_no, std::move(page)).first->second;
 }
 
-std::size_t TDBFileStream::ReadAt(std::int64_t position, std::span<std::uint8_t> buffer) {
-  if (position < 0) {
-    return 0;
+std::size_t TDBFileStream::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
+  if (offset > static_cast<std::uint64_t>(kMaxDatabaseSize)) {
+    return 0;  // past any database
   }
+  const auto position = static_cast<std::int64_t>(offset);
   if (!cached_) {
     return file_.ReadAt(static_cast<std::uint64_t>(position + start_offset_), buffer);
   }
@@ -73,8 +84,8 @@ std::size_t TDBFileStream::ReadAt(std::int64_t position, std::span<std::uint8_t>
   return done;
 }
 
-void TDBFileStream::WriteAt(std::int64_t position, std::span<const std::uint8_t> data) {
-  CheckGrowth(position, data.size());
+void TDBFileStream::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
+  const auto position = static_cast<std::int64_t>(offset);
   file_.WriteAt(static_cast<std::uint64_t>(position + start_offset_), data);
   flushed_ = false;
   if (!cached_ || data.empty()) {
@@ -104,35 +115,17 @@ void TDBFileStream::WriteAt(std::int64_t position, std::span<const std::uint8_t>
   size_ = std::max(size_, end);
 }
 
-std::int64_t TDBFileStream::Size() const {
+std::uint64_t TDBFileStream::Size() const {
   if (cached_) {
-    return size_;
+    return static_cast<std::uint64_t>(size_);
   }
-  return std::max<std::int64_t>(static_cast<std::int64_t>(file_.Size()) - start_offset_, 0);
+  return static_cast<std::uint64_t>(
+      std::max<std::int64_t>(static_cast<std::int64_t>(file_.Size()) - start_offset_, 0));
 }
 
 void TDBFileStream::Flush() {
   file_.Flush();
   flushed_ = true;
-}
-
-std::size_t TDBMemoryStream::ReadAt(std::int64_t position, std::span<std::uint8_t> buffer) {
-  if (position < 0 || position >= Size()) {
-    return 0;
-  }
-  const std::size_t start = static_cast<std::size_t>(position);
-  const std::size_t count = std::min(buffer.size(), bytes_.size() - start);
-  std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(start), count, buffer.begin());
-  return count;
-}
-
-void TDBMemoryStream::WriteAt(std::int64_t position, std::span<const std::uint8_t> data) {
-  CheckGrowth(position, data.size());
-  const std::size_t start = static_cast<std::size_t>(position);
-  if (bytes_.size() < start + data.size()) {
-    bytes_.resize(start + data.size());
-  }
-  std::copy(data.begin(), data.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(start));
 }
 
 TMemoryStreamRegistration::TMemoryStreamRegistration(TDBMemoryStream& stream) {

@@ -1,6 +1,6 @@
 #pragma once
 // The media a database lives on: a disk file (TDBFileStream) or a caller's memory stream
-// (TDBMemoryStream), both seen through TDBStream's positioned reads and writes. A memory
+// (TDBMemoryStream), both seen through the platform's positioned stream. A memory
 // database is named ":" plus hexadecimal digits; the digits are a handle that the caller
 // obtained by registering its stream (TMemoryStreamRegistration), never a raw address.
 
@@ -15,39 +15,34 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/positioned_stream.h"
 
 namespace database::storage {
 
 // Database offsets are int32: no stream grows past this size.
 inline constexpr std::int64_t kMaxDatabaseSize = 0x7FFFFFFF;
 
-class TDBStream {
- public:
-  TDBStream() = default;
-  TDBStream(const TDBStream&) = delete;
-  TDBStream& operator=(const TDBStream&) = delete;
-  virtual ~TDBStream() = default;
-
-  // Reads up to buffer.size() bytes at `position`; returns the count delivered, fewer at the
-  // end (none at a negative position). Bytes not delivered keep what the buffer held.
-  virtual std::size_t ReadAt(std::int64_t position, std::span<std::uint8_t> buffer) = 0;
-  // Writes all of `data` at `position`, growing the stream. Raises the database error when the
-  // stream would grow past kMaxDatabaseSize; platform errors pass through.
-  virtual void WriteAt(std::int64_t position, std::span<const std::uint8_t> data) = 0;
-  virtual std::int64_t Size() const = 0;
-};
+// Reads up to buffer.size() bytes of a database's stream at `position`, an offset taken from
+// the file: a negative one delivers nothing. Returns the count delivered.
+std::size_t ReadDatabaseAt(platform::TPositionedStream& stream, std::int64_t position,
+                           std::span<std::uint8_t> buffer);
+// Writes all of `data` at `position`, growing the stream. Raises the database error when the
+// stream would grow past kMaxDatabaseSize (or the position is negative); platform errors pass
+// through.
+void WriteDatabaseAt(platform::TPositionedStream& stream, std::int64_t position,
+                     std::span<const std::uint8_t> data);
 
 // A disk file opened with an access and sharing mode. Flushed after creation and after Flush,
 // not flushed after any write. Owns the file and the byte locks taken through it.
-class TDBFileStream final : public TDBStream {
+class TDBFileStream final : public platform::TPositionedStream {
  public:
   // Raises platform::EFileError as the platform raises it. A negative start offset counts as 0.
   TDBFileStream(const std::string& path, platform::TFileAccess access, platform::TFileShare share,
                 std::int32_t start_offset = 0);
 
-  std::size_t ReadAt(std::int64_t position, std::span<std::uint8_t> buffer) override;
-  void WriteAt(std::int64_t position, std::span<const std::uint8_t> data) override;
-  std::int64_t Size() const override;
+  std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) override;
+  void WriteAt(std::uint64_t position, std::span<const std::uint8_t> data) override;
+  std::uint64_t Size() const override;
 
   void Flush();
   bool IsFlushed() const { return flushed_; }
@@ -76,21 +71,7 @@ class TDBFileStream final : public TDBStream {
 
 // A database held in memory by its caller, who owns it and keeps it alive while a database
 // opened on it is open.
-class TDBMemoryStream final : public TDBStream {
- public:
-  TDBMemoryStream() = default;
-  explicit TDBMemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-
-  std::size_t ReadAt(std::int64_t position, std::span<std::uint8_t> buffer) override;
-  void WriteAt(std::int64_t position, std::span<const std::uint8_t> data) override;
-  std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
-
-  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
-  std::vector<std::uint8_t>& MutableBytes() { return bytes_; }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-};
+using TDBMemoryStream = platform::TMemoryPositionedStream;
 
 // Registers a caller's memory stream under a fresh handle for as long as this object lives;
 // Name() is the database name that opens it (":" and the handle in hexadecimal). The stream
