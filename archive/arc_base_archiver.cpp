@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/scope_guard.h"
 
 namespace archive {
 namespace {
@@ -132,12 +133,11 @@ void TArcBaseArchiver::OpenArchive(std::uint16_t mode) {
       ReleaseStream();
       RaiseArcError(arc_error::kArchiveDamaged, name_);
     }
-    try {
-      dir_->ReadDirectory(spanning_mode_ != TArcSpanningMode::smNone);
-    } catch (...) {
-      dir_.reset();  // the stream stays until the next open or close releases it
-      throw;
-    }
+    // A directory that cannot be read goes; the stream stays until the next open or close
+    // releases it.
+    platform::TScopeGuard drop_directory([this] { dir_.reset(); });
+    dir_->ReadDirectory(spanning_mode_ != TArcSpanningMode::smNone);
+    drop_directory.Dismiss();
   }
   open_ = true;
   if (AfterOpen) {

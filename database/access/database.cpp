@@ -9,6 +9,7 @@
 #include "database/access/db_record_data_set.h"
 #include "database/access/session.h"
 #include "platform/collation.h"
+#include "platform/scope_guard.h"
 
 namespace database::access {
 namespace {
@@ -270,12 +271,14 @@ void TDatabase::Connect() {
   // The lock rule is read from the session at each lock, so that changes apply at once.
   file_io_->SetLockRetrySource([this] { return session_->LockRetryRule(); });
   WireProgress();
-  try {
+  {
+    // A file reader that could not open goes again, whatever it held.
+    platform::TScopeGuard drop_reader([this] {
+      file_io_->Close();
+      file_io_.reset();
+    });
     file_io_->Open(FileNameToOpen(), medium_type_, 0, read_only_, exclusive_);
-  } catch (...) {
-    file_io_->Close();
-    file_io_.reset();
-    throw;
+    drop_reader.Dismiss();
   }
   connected_ = true;
   can_access_ = !file_io_->Encrypted();

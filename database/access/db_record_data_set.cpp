@@ -9,6 +9,7 @@
 #include "database/access/value_convert.h"
 #include "database/storage/record_format.h"
 #include "platform/collation.h"
+#include "platform/scope_guard.h"
 
 namespace database::access {
 namespace {
@@ -31,21 +32,6 @@ std::vector<std::string> SplitNames(const std::string& names) {
   }
   return result;
 }
-
-// Restores the dataset state on leaving a scope, also when a handler raises.
-class TStateRestore final {
- public:
-  TStateRestore(TDataSetState& state, TDataSetState temporary) : state_(state), saved_(state) {
-    state_ = temporary;
-  }
-  ~TStateRestore() { state_ = saved_; }
-  TStateRestore(const TStateRestore&) = delete;
-  TStateRestore& operator=(const TStateRestore&) = delete;
-
- private:
-  TDataSetState& state_;
-  TDataSetState saved_;
-};
 
 }  // namespace
 
@@ -122,20 +108,20 @@ void TDBRecordDataSet::CloseForDatabase() {
   if (!Active()) {
     return;
   }
-  try {
+  {
+    // The database is going: the cursor closes even when the handler raises.
+    const platform::TScopeGuard close([this] { DoClose(); });
     Fire(BeforeClose);
-  } catch (...) {
-    DoClose();
-    throw;
   }
-  DoClose();
   Fire(AfterClose);
   NotifyDataSources(true);
 }
 
 void TDBRecordDataSet::DoOpen() {
   Fire(BeforeOpen);
-  try {
+  {
+    // A cursor that cannot open completely is closed again.
+    platform::TScopeGuard close([this] { DoClose(); });
     OpenCursor();
     AllocateBuffers();
     state_ = dsBrowse;
@@ -145,9 +131,7 @@ void TDBRecordDataSet::DoOpen() {
     has_record_ = GetRecord(*record_buffer_, TGetMode::Next);
     bof_ = true;
     eof_ = !has_record_;
-  } catch (...) {
-    DoClose();
-    throw;
+    close.Dismiss();
   }
   Fire(AfterOpen);
   NotifyDataSources(true);
@@ -313,7 +297,7 @@ void TDBRecordDataSet::ComputeCalcFields(TRecordBuffer& buffer) {
     return;
   }
   calc_buffer_ = &buffer;
-  const TStateRestore restore(state_, dsCalcFields);
+  const auto restore = TemporaryState(dsCalcFields);
   OnCalcFields(*this);
 }
 

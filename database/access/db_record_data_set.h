@@ -19,6 +19,7 @@
 #include "database/access/field_value.h"
 #include "database/storage/field_buffers.h"
 #include "database/storage/optim_blob_stream.h"
+#include "platform/scope_guard.h"
 
 namespace database::access {
 
@@ -193,6 +194,11 @@ class TDBRecordDataSet : public TDBDataSet {
     const TDataSetState previous = state_;
     state_ = state;
     return previous;
+  }
+  // Switches to `state` until the returned guard goes, also when a raise unwinds.
+  auto TemporaryState(TDataSetState state) {
+    const TDataSetState previous = SwapState(state);
+    return platform::TScopeGuard([this, previous] { state_ = previous; });
   }
   // Moves to the first record after an operation failed: no event, and a record that cannot
   // be read leaves the cursor without a current record instead of raising again.

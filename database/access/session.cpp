@@ -6,6 +6,7 @@
 #include "database/access/database.h"
 #include "database/access/db_data_set.h"
 #include "platform/collation.h"
+#include "platform/scope_guard.h"
 
 namespace database::access {
 namespace {
@@ -163,14 +164,11 @@ void TSession::SetAutoSessionName(bool value) {
 }
 
 void TSession::AssignAutoName() {
-  assigning_auto_name_ = true;
-  try {
+  {
+    assigning_auto_name_ = true;
+    const platform::TScopeGuard done([this] { assigning_auto_name_ = false; });
     SetSessionName(Name() + "_" + std::to_string(auto_number_ + 1));
-  } catch (...) {
-    assigning_auto_name_ = false;
-    throw;
   }
-  assigning_auto_name_ = false;
   if (Owner() == nullptr) {
     return;
   }
@@ -212,26 +210,26 @@ TDatabase& TSession::OpenDatabase(const std::string& name, storage::TDBMediumTyp
   const TSessionLockGuard lock(*this);
   TDatabase* database = FindDatabase(name);
   TDatabase* created = nullptr;
-  try {
-    if (database == nullptr) {
-      temporaries_.push_back(std::make_unique<TDatabase>(this));
-      created = temporaries_.back().get();
-      created->SetTemporary(true);
-      created->SetMediumType(medium);
-      created->SetDatabaseName(name);
-      created->SetKeepConnection(keep_connections_);
-      database = created;
-    }
-    database->SetConnected(true);
-    if (counted) {
-      database->AddRef();
-    }
-  } catch (...) {
+  // A temporary database made here goes again when it cannot be connected.
+  platform::TScopeGuard free_created([this, &created] {
     if (created != nullptr) {
       FreeTemporary(*created);
     }
-    throw;
+  });
+  if (database == nullptr) {
+    temporaries_.push_back(std::make_unique<TDatabase>(this));
+    created = temporaries_.back().get();
+    created->SetTemporary(true);
+    created->SetMediumType(medium);
+    created->SetDatabaseName(name);
+    created->SetKeepConnection(keep_connections_);
+    database = created;
   }
+  database->SetConnected(true);
+  if (counted) {
+    database->AddRef();
+  }
+  free_created.Dismiss();
   return *database;
 }
 
@@ -277,12 +275,9 @@ void TSession::LockSession() {
   if (lock_depth_ == 0) {
     list_.SessionMutex().lock();
     if (!active_) {
-      try {
-        SetActive(true);
-      } catch (...) {
-        list_.SessionMutex().unlock();
-        throw;
-      }
+      platform::TScopeGuard unlock([this] { list_.SessionMutex().unlock(); });
+      SetActive(true);
+      unlock.Dismiss();
     }
   }
   ++lock_depth_;

@@ -235,20 +235,15 @@ void TTable::InternalDelete() {
 
 void TTable::CursorOpened() {
   opening_ = true;
-  try {
-    ranged_ = false;
-    range_field_count_ = 0;
-    if (master_link_->Active() && !master_link_->Fields().empty()) {
-      ApplyMasterRange();
-    }
-    if (filtered_) {
-      ApplyFilter();
-    }
-  } catch (...) {
-    opening_ = false;
-    throw;
+  const platform::TScopeGuard opened([this] { opening_ = false; });
+  ranged_ = false;
+  range_field_count_ = 0;
+  if (master_link_->Active() && !master_link_->Fields().empty()) {
+    ApplyMasterRange();
   }
-  opening_ = false;
+  if (filtered_) {
+    ApplyFilter();
+  }
 }
 
 void TTable::InternalRefresh() {
@@ -265,13 +260,8 @@ void TTable::InternalRefresh() {
   }
   if (filtered_) {
     opening_ = true;  // the refresh re-reads the buffers itself
-    try {
-      ApplyFilter();
-    } catch (...) {
-      opening_ = false;
-      throw;
-    }
-    opening_ = false;
+    const platform::TScopeGuard refreshed([this] { opening_ = false; });
+    ApplyFilter();
     return;
   }
   if (ranged_) {

@@ -64,66 +64,60 @@ int TTable::LocateRecord(const std::string& key_fields, const std::vector<TValue
   CheckBrowseMode();
   const bool partial = options.Contains(loPartialKey);
   const bool case_insensitive = options.Contains(loCaseInsensitive);
-  const TDataSetState previous = SwapState(dsFilter);
+  const auto restore = TemporaryState(dsFilter);
   int found = -1;
-  try {
-    // Only the key fields of the scratch buffer take part in the search.
-    TRecordBuffer& scratch = *FilterRecordBuffer();
-    std::vector<TField*> fields;
-    for (const std::string& name : SplitFieldNames(key_fields)) {
-      fields.push_back(&FieldByName(name));
-    }
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (fields.size() == 1) {
-        fields[0]->SetValue(values.empty() ? TValue{} : values[0]);
-      } else {
-        fields[i]->SetValue(i < values.size() ? values[i] : TValue{});
-      }
-    }
-    const int index = ChooseSearchIndex(fields, case_insensitive);
-    if (index < 0) {
-      crypto::TMemoryStream stored;
-      for (int position = 0; position < CursorRecordCount() && found < 0; ++position) {
-        const std::int32_t record_no = order_[static_cast<std::size_t>(position)].RecordNo;
-        bool equal = true;
-        for (const TField* field : fields) {
-          const int field_no = field->FieldNo() - 1;
-          table_io_->ReadFieldOfRecord(stored, record_no, field_no);
-          const storage::TFieldBufferItem& key =
-              scratch.field_buffers[static_cast<std::size_t>(field_no)];
-          if (storage::TTableIO::CompareKeyField(key.Bytes(), stored.Bytes(), partial,
-                                                 case_insensitive, key.FieldType) != 0) {
-            equal = false;
-            break;
-          }
-        }
-        if (equal) {
-          found = position;
-        }
-      }
-    } else {
-      const storage::TRecordList& list = table_io_->RecordList(storage::IndexList(index));
-      const storage::TSearchResult result =
-          table_io_->SearchIndex(scratch.field_buffers, list, partial, 0, index);
-      if (result.state == 0) {
-        found = PositionOfRecordNo(list[static_cast<std::size_t>(result.position)].RecordNo, list,
-                                   result.position);
-      }
-    }
-    if (found >= 0) {
-      if (make_current) {
-        // The current record's buffers are read from the file right after.
-        cur_rec_ = found;
-      } else {
-        LoadRecordData(scratch, found);
-        CalculateFields(scratch);
-      }
-    }
-  } catch (...) {
-    SwapState(previous);
-    throw;
+  // Only the key fields of the scratch buffer take part in the search.
+  TRecordBuffer& scratch = *FilterRecordBuffer();
+  std::vector<TField*> fields;
+  for (const std::string& name : SplitFieldNames(key_fields)) {
+    fields.push_back(&FieldByName(name));
   }
-  SwapState(previous);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields.size() == 1) {
+      fields[0]->SetValue(values.empty() ? TValue{} : values[0]);
+    } else {
+      fields[i]->SetValue(i < values.size() ? values[i] : TValue{});
+    }
+  }
+  const int index = ChooseSearchIndex(fields, case_insensitive);
+  if (index < 0) {
+    crypto::TMemoryStream stored;
+    for (int position = 0; position < CursorRecordCount() && found < 0; ++position) {
+      const std::int32_t record_no = order_[static_cast<std::size_t>(position)].RecordNo;
+      bool equal = true;
+      for (const TField* field : fields) {
+        const int field_no = field->FieldNo() - 1;
+        table_io_->ReadFieldOfRecord(stored, record_no, field_no);
+        const storage::TFieldBufferItem& key =
+            scratch.field_buffers[static_cast<std::size_t>(field_no)];
+        if (storage::TTableIO::CompareKeyField(key.Bytes(), stored.Bytes(), partial,
+                                               case_insensitive, key.FieldType) != 0) {
+          equal = false;
+          break;
+        }
+      }
+      if (equal) {
+        found = position;
+      }
+    }
+  } else {
+    const storage::TRecordList& list = table_io_->RecordList(storage::IndexList(index));
+    const storage::TSearchResult result =
+        table_io_->SearchIndex(scratch.field_buffers, list, partial, 0, index);
+    if (result.state == 0) {
+      found = PositionOfRecordNo(list[static_cast<std::size_t>(result.position)].RecordNo, list,
+                                 result.position);
+    }
+  }
+  if (found >= 0) {
+    if (make_current) {
+      // The current record's buffers are read from the file right after.
+      cur_rec_ = found;
+    } else {
+      LoadRecordData(scratch, found);
+      CalculateFields(scratch);
+    }
+  }
   return found;
 }
 
@@ -151,17 +145,11 @@ std::optional<std::vector<TValue>> TTable::Lookup(const std::string& key_fields,
     return std::nullopt;
   }
   // The result is read from the record left in the filter buffer.
-  const TDataSetState previous = SwapState(dsFilter);
+  const auto restore = TemporaryState(dsFilter);
   std::vector<TValue> result;
-  try {
-    for (const std::string& name : SplitFieldNames(result_fields)) {
-      result.push_back(FieldByName(name).Value());
-    }
-  } catch (...) {
-    SwapState(previous);
-    throw;
+  for (const std::string& name : SplitFieldNames(result_fields)) {
+    result.push_back(FieldByName(name).Value());
   }
-  SwapState(previous);
   return result;
 }
 

@@ -73,17 +73,11 @@ void TTable::ApplyMasterRange() {
       table_io_->IndexDefs().Item(static_cast<std::size_t>(index_idx_)).Fields();
   const std::size_t count = std::min(master_fields.size(), key_fields.size());
   {
-    const TDataSetState previous = SwapState(dsSetKey);
-    try {
-      InitRecord(KeyBuffer());
-      for (std::size_t i = 0; i < count; ++i) {
-        Fields(static_cast<std::size_t>(key_fields[i])).SetValue(master_fields[i]->Value());
-      }
-    } catch (...) {
-      SwapState(previous);
-      throw;
+    const auto restore = TemporaryState(dsSetKey);
+    InitRecord(KeyBuffer());
+    for (std::size_t i = 0; i < count; ++i) {
+      Fields(static_cast<std::size_t>(key_fields[i])).SetValue(master_fields[i]->Value());
     }
-    SwapState(previous);
   }
   std::copy(KeyBuffer().bytes.begin(), KeyBuffer().bytes.end(), RangeStartBuffer().bytes.begin());
   std::copy(KeyBuffer().bytes.begin(), KeyBuffer().bytes.end(), RangeEndBuffer().bytes.begin());

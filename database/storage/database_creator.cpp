@@ -18,6 +18,7 @@
 #include "platform/collation.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/scope_guard.h"
 
 namespace database::storage {
 namespace {
@@ -187,22 +188,20 @@ void CreateDatabaseFileWithTables(const std::string& path, const TNewDatabaseOpt
     Refuse("'" + path + "' is read-only");
   }
   const std::string aside = path + ".creating";
-  try {
-    {
-      platform::TFile file = platform::TFile::Open(aside, platform::TFileAccess::ReadWrite,
-                                                   platform::TFileShare::Exclusive,
-                                                   platform::TFileCreation::CreateAlways);
-      file.Truncate(0);
-      file.WriteAt(0, stream.Bytes());
-      file.Flush();
-    }
-    if (!platform::ReplaceFile(aside, path)) {
-      Refuse("the new file cannot take the place of '" + path + "'");
-    }
-  } catch (...) {
-    platform::DeleteFile(aside);
-    throw;
+  // The file aside goes unless it took the place of the old one.
+  platform::TScopeGuard remove_aside([&aside] { platform::DeleteFile(aside); });
+  {
+    platform::TFile file = platform::TFile::Open(aside, platform::TFileAccess::ReadWrite,
+                                                 platform::TFileShare::Exclusive,
+                                                 platform::TFileCreation::CreateAlways);
+    file.Truncate(0);
+    file.WriteAt(0, stream.Bytes());
+    file.Flush();
   }
+  if (!platform::ReplaceFile(aside, path)) {
+    Refuse("the new file cannot take the place of '" + path + "'");
+  }
+  remove_aside.Dismiss();
 }
 
 void AddTableToFile(const std::string& path, const TNewTableDef& table) {
