@@ -183,8 +183,10 @@ void TArcDirManager::ReadEntries(std::uint64_t position, std::uint64_t count) {
         continue;
       }
       const TZip64Extra z = DecodeZip64Extra(
-          block.data, h.uncompressed_size == kZip64Marker32, h.compressed_size == kZip64Marker32,
-          h.local_header_offset == kZip64Marker32, h.disk_start == kZip64Marker16);
+          block.data, {.uncompressed_size = h.uncompressed_size == kZip64Marker32,
+                       .compressed_size = h.compressed_size == kZip64Marker32,
+                       .local_header_offset = h.local_header_offset == kZip64Marker32,
+                       .disk_start = h.disk_start == kZip64Marker16});
       item.UncompressedSize64 = z.uncompressed_size.value_or(item.UncompressedSize64);
       item.CompressedSize64 = z.compressed_size.value_or(item.CompressedSize64);
       item.LocalHeaderOffset64 = z.local_header_offset.value_or(item.LocalHeaderOffset64);

@@ -61,20 +61,19 @@ std::array<std::uint8_t, kZip64EndRecordSize> EncodeZip64EndRecord(const TZip64E
   return bytes;
 }
 
-TZip64Extra DecodeZip64Extra(TBytes data, bool want_uncompressed, bool want_compressed,
-                             bool want_offset, bool want_disk) {
+TZip64Extra DecodeZip64Extra(TBytes data, const TZip64Fields& wanted) {
   TZip64Extra extra;
   std::size_t pos = 0;
-  const auto take64 = [&](bool wanted, std::optional<std::uint64_t>& field) {
-    if (wanted && data.size() - pos >= 8) {
+  const auto take64 = [&](bool field_wanted, std::optional<std::uint64_t>& field) {
+    if (field_wanted && data.size() - pos >= kZip64SizeField) {
       field = LoadLE64(data, pos);
-      pos += 8;
+      pos += kZip64SizeField;
     }
   };
-  take64(want_uncompressed, extra.uncompressed_size);
-  take64(want_compressed, extra.compressed_size);
-  take64(want_offset, extra.local_header_offset);
-  if (want_disk && data.size() - pos >= 4) {
+  take64(wanted.uncompressed_size, extra.uncompressed_size);
+  take64(wanted.compressed_size, extra.compressed_size);
+  take64(wanted.local_header_offset, extra.local_header_offset);
+  if (wanted.disk_start && data.size() - pos >= kZip64DiskField) {
     extra.disk_start = LoadLE16(data, pos);
   }
   return extra;

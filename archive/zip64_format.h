@@ -72,6 +72,11 @@ std::array<std::uint8_t, kZip64EndRecordSize> EncodeZip64EndRecord(const TZip64E
 // The values of a Zip64 extended information block. A field is present only when the central
 // header's 32-bit (or 16-bit) field holds the marker and the block still has room for it,
 // in the order uncompressed size, compressed size, local header offset, disk start.
+// Widths of the block's fields (frozen: APPNOTE 4.5.3): the sizes and the offset take 8
+// bytes, the disk start 4, of which the reader takes the low 16 bits.
+constexpr std::size_t kZip64SizeField = 8;
+constexpr std::size_t kZip64DiskField = 4;
+
 struct TZip64Extra {
   std::optional<std::uint64_t> uncompressed_size;
   std::optional<std::uint64_t> compressed_size;
@@ -79,7 +84,14 @@ struct TZip64Extra {
   std::optional<std::uint32_t> disk_start;  // only the low 16 bits are taken
 };
 
-TZip64Extra DecodeZip64Extra(TBytes block_data, bool want_uncompressed, bool want_compressed,
-                             bool want_offset, bool want_disk);
+// Which fields of a central header hold the marker, and so are looked for in the block.
+struct TZip64Fields {
+  bool uncompressed_size = false;
+  bool compressed_size = false;
+  bool local_header_offset = false;
+  bool disk_start = false;
+};
+
+TZip64Extra DecodeZip64Extra(TBytes block_data, const TZip64Fields& wanted);
 
 }  // namespace archive

@@ -47,10 +47,10 @@ void RunArchive() {
       (void)entry.IsDirectory();
     }
     archive::TArcArchiveItem item;
-    for (bool found = archiver.FindFirstEntry("*.*", item, 10431, ""); found;
+    for (bool found = archiver.FindFirstEntry("*.*", item, archive::kDefaultSearchAttr, ""); found;
          found = archiver.FindNextEntry(item)) {
     }
-    archiver.TestFiles("*.*", 10431);
+    archiver.TestFiles("*.*", archive::kDefaultSearchAttr);
   } catch (const archive::EArcException&) {
   } catch (const platform::EPlatformError&) {
     // A record cut short by the end of the file: "Stream read error", as the host reports it.

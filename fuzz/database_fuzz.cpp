@@ -99,7 +99,7 @@ void ReadTable(TDBFileIO& file_io, const std::string& name) {
 void ReadDatabase(const std::string& name, bool with_password) {
   TDBFileIO file_io(mtMemory);
   try {
-    file_io.Open(name, mtMemory, 0, true, false);
+    file_io.Open(name, mtMemory, 0, platform::TFileAccess::Read, platform::TFileShare::DenyNone);
     if (with_password && !file_io.VerifyPassword(kPassword)) {
       return;
     }
@@ -124,7 +124,7 @@ void ReadDatabase(const std::string& name, bool with_password) {
 void WriteDatabase(const std::string& name) {
   TDBFileIO file_io(mtMemory);
   try {
-    file_io.Open(name, mtMemory, 0, false, false);
+    file_io.Open(name, mtMemory, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
     file_io.VerifyPassword(kPassword);
     std::vector<std::string> names;
     file_io.ListTableNames(names);
@@ -155,7 +155,7 @@ void WriteDatabase(const std::string& name) {
 
 void AddRecords(const std::string& name) {
   TDBFileIO file_io(mtMemory);
-  file_io.Open(name, mtMemory, 0, false, false);
+  file_io.Open(name, mtMemory, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
   file_io.VerifyPassword(kPassword);
   TTableIO table(file_io);
   table.SetTableName("T");
@@ -225,7 +225,7 @@ void WriteSeeds(const std::filesystem::path& dir) {
   {
     TMemoryStreamRegistration registration(stream);
     TDBFileIO file_io(mtMemory);
-    file_io.Open(registration.Name(), mtMemory, 0, false, false);
+    file_io.Open(registration.Name(), mtMemory, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
     TTableIO table(file_io);
     table.SetTableName("T");
     table.Open();

@@ -149,7 +149,7 @@ TFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& lookups,
   TFigures figures;
   {
     TDBFileIO io;
-    io.Open(path, mtDisk, 0, false, true);
+    io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::Exclusive);
     io.VerifyPassword(kPassword);
     TTableIO table(io);
     table.SetTableName("Bench");
@@ -171,7 +171,7 @@ TFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& lookups,
     io.Flush();
   }
   TDBFileIO io;
-  io.Open(path, mtDisk, 0, false, true);
+  io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::Exclusive);
   io.VerifyPassword(kPassword);
   const std::int64_t before = g_live_bytes;
   TTableIO table(io);

@@ -67,7 +67,7 @@ void MakeOurs(const std::vector<TRow>& rows, const std::string& path) {
                                      {"F", ftFloat, 0, 0}},
                                     {{"PK", TIndexOptions{}.Include(tiPrimary), {0}}}});
   TDBFileIO io;
-  io.Open(path, mtDisk, 0, false, true);
+  io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::Exclusive);
   TTableIO table(io);
   table.SetTableName("Bench");
   table.Open();

@@ -277,7 +277,9 @@ void TDatabase::Connect() {
       file_io_->Close();
       file_io_.reset();
     });
-    file_io_->Open(FileNameToOpen(), medium_type_, 0, read_only_, exclusive_);
+    file_io_->Open(FileNameToOpen(), medium_type_, 0,
+                   read_only_ ? platform::TFileAccess::Read : platform::TFileAccess::ReadWrite,
+                   exclusive_ ? platform::TFileShare::Exclusive : platform::TFileShare::DenyNone);
     drop_reader.Dismiss();
   }
   connected_ = true;

@@ -188,7 +188,7 @@ class TOpenDatabase {
   TOpenDatabase(const std::string& path, bool writable, const std::optional<std::string>& password,
                 bool need_key = true) {
     try {
-      io_.Open(EnginePath(path), mtDisk, 0, !writable, false);
+      io_.Open(EnginePath(path), mtDisk, 0, writable ? platform::TFileAccess::ReadWrite : platform::TFileAccess::Read, platform::TFileShare::DenyNone);
     } catch (const platform::EError& error) {
       throw ECannotOpen(EngineText(error));
     }

@@ -73,10 +73,12 @@ void TDBFileIO::CheckHeader(platform::TPositionedStream& stream, const std::stri
 }
 
 void TDBFileIO::Open(const std::string& file_name, TDBMediumType medium, std::int32_t start_offset,
-                     bool read_only, bool exclusive) {
+                     platform::TFileAccess access, platform::TFileShare share) {
   if (IsOpen()) {
     return;
   }
+  const bool read_only = access == platform::TFileAccess::Read;
+  const bool exclusive = share == platform::TFileShare::Exclusive;
   medium_ = medium;
   exclusive_ = exclusive;
   read_only_ = read_only;

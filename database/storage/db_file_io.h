@@ -55,8 +55,9 @@ class TDBFileIO final {
   // names), platform::EFileError when the host refuses the open, the algorithm-not-found
   // errors, and "Database file is damaged" for a table directory that cannot be. When the
   // algorithm selection or the directory raises, the stream stays held.
+  // `access` Read refuses every write; `share` Exclusive keeps every other opening out.
   void Open(const std::string& file_name, TDBMediumType medium, std::int32_t start_offset,
-            bool read_only, bool exclusive);
+            platform::TFileAccess access, platform::TFileShare share);
   // Forgets the stream (closing a disk file); nothing is flushed.
   void Close();
   bool IsOpen() const { return stream_ != nullptr; }

@@ -42,7 +42,7 @@ class TExtractionTest : public archive_test::TTempDirTest {
       a = action;
     };
   }
-  void ExtractAll() { archiver_.ExtractFiles("*.*", 10431, ""); }
+  void ExtractAll() { archiver_.ExtractFiles("*.*", kDefaultSearchAttr, ""); }
 
   std::filesystem::path out_;
   TZipArchiver archiver_{"Archiver"};
@@ -88,7 +88,7 @@ with zipfile.ZipFile('m.zip', 'w') as z:
   const auto selected = [this](const std::string& mask) {
     std::vector<std::string> names;
     TArcArchiveItem item;
-    for (bool f = archiver_.FindFirstEntry(mask, item, 10431, ""); f;
+    for (bool f = archiver_.FindFirstEntry(mask, item, kDefaultSearchAttr, ""); f;
          f = archiver_.FindNextEntry(item)) {
       names.push_back(item.StoredPath + item.FileName);
     }
@@ -104,7 +104,7 @@ with zipfile.ZipFile('m.zip', 'w') as z:
   // Directory entries are left out when the search attributes lack the directory bit.
   TArcArchiveItem item;
   EXPECT_FALSE(archiver_.FindFirstEntry("sub", item, 0x01, ""));
-  archiver_.ExtractFiles("*.txt", 10431, "");
+  archiver_.ExtractFiles("*.txt", kDefaultSearchAttr, "");
   EXPECT_TRUE(std::filesystem::exists(out_ / "sub/a.txt"));
   EXPECT_FALSE(std::filesystem::exists(out_ / "readme"));
 }
@@ -122,7 +122,7 @@ with zipfile.ZipFile('d.zip', 'w') as z:
   const auto selected = [this](const std::string& mask) {
     std::vector<std::string> names;
     TArcArchiveItem item;
-    for (bool f = archiver_.FindFirstEntry(mask, item, 10431, ""); f;
+    for (bool f = archiver_.FindFirstEntry(mask, item, kDefaultSearchAttr, ""); f;
          f = archiver_.FindNextEntry(item)) {
       names.push_back(item.StoredPath + item.FileName);
     }
@@ -436,7 +436,7 @@ TEST_F(TExtractionTest, TestFilesChecksEveryEntryAndWritesNothing) {
   Open("t.zip");
   archiver_.SetPassword("pw");
   RecordFailures();
-  archiver_.TestFiles("*.*", 10431);
+  archiver_.TestFiles("*.*", kDefaultSearchAttr);
   ASSERT_EQ(failures_.size(), 1u);
   EXPECT_EQ(failures_[0].file_name, "b.txt");
   EXPECT_FALSE(std::filesystem::exists(out_));

@@ -138,12 +138,14 @@ TEST(Zip64Format, RecordsRoundTripAndExtraTakesOnlyMarkedFields) {
 
   // Sizes 5 and 6, then an offset; only the compressed size and offset are marked.
   const auto data = Bytes({5, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0, 7, 0});
-  const TZip64Extra x = DecodeZip64Extra(data, false, true, true, false);
+  const TZip64Extra x =
+      DecodeZip64Extra(data, {.compressed_size = true, .local_header_offset = true});
   EXPECT_FALSE(x.uncompressed_size);
   EXPECT_EQ(x.compressed_size, 5u);
   EXPECT_EQ(x.local_header_offset, 6u);
   // Room for the first field only.
-  const TZip64Extra y = DecodeZip64Extra(TBytes(data).first(12), true, true, false, false);
+  const TZip64Extra y = DecodeZip64Extra(TBytes(data).first(12),
+                                         {.uncompressed_size = true, .compressed_size = true});
   EXPECT_EQ(y.uncompressed_size, 5u);
   EXPECT_FALSE(y.compressed_size);
 }

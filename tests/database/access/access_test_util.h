@@ -91,7 +91,7 @@ class AccessTest : public ::testing::Test {
     AddTableToFile(path, SocieteTable());
     if (!societe_rows.empty()) {
       TDBFileIO file_io(mtDisk);
-      file_io.Open(path, mtDisk, 0, false, false);
+      file_io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
       file_io.VerifyPassword(password);
       TTableIO table(file_io);
       table.SetTableName("Societe");
@@ -116,7 +116,7 @@ class AccessTest : public ::testing::Test {
     CreateDatabaseFile(path, TNewDatabaseOptions{});
     AddTableToFile(path, def);
     TDBFileIO file_io(mtDisk);
-    file_io.Open(path, mtDisk, 0, false, false);
+    file_io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
     TTableIO table(file_io);
     table.SetTableName(def.name);
     table.Open();

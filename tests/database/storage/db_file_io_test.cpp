@@ -61,7 +61,7 @@ class TDBFileIOTest : public ::testing::Test {
   static std::string OpenError(const std::string& path, TDBMediumType medium = mtDisk) {
     TDBFileIO io;
     try {
-      io.Open(path, medium, 0, false, false);
+      io.Open(path, medium, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
     } catch (const EDatabaseError& error) {
       return error.what();
     }
@@ -117,7 +117,7 @@ TEST_F(TDBFileIOTest, AlgorithmNamesAreLookedAtOnlyWhenTheirFlagIsSet) {
 TEST_F(TDBFileIOTest, VerifyPassword) {
   TDBFileIO plain;
   EXPECT_FALSE(plain.VerifyPassword("x"));  // not open
-  plain.Open(MakeFile(), mtDisk, 0, false, false);
+  plain.Open(MakeFile(), mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
   EXPECT_TRUE(plain.VerifyPassword(""));
   EXPECT_TRUE(plain.VerifyPassword("anything"));
   plain.Close();
@@ -126,7 +126,7 @@ TEST_F(TDBFileIOTest, VerifyPassword) {
   options.encrypt = true;
   options.password = "zapto";
   TDBFileIO io;
-  io.Open(MakeFile(options), mtDisk, 0, false, false);
+  io.Open(MakeFile(options), mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
   EXPECT_FALSE(io.VerifyPassword("Zapto"));
   std::uint8_t byte = 1;
   EXPECT_ANY_THROW(io.EncodeBuffer(&byte, &byte, true, 1));  // no key yet
@@ -138,7 +138,7 @@ TEST_F(TDBFileIOTest, ReadOnlyAttributeOpensForReadingOnly) {
   const std::string path = MakeFile();
   ASSERT_TRUE(platform::FileSetAttr(path, platform::kFileAttrReadOnly));
   TDBFileIO io;
-  io.Open(path, mtDisk, 0, false, false);
+  io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
   EXPECT_TRUE(io.FileIsReadOnly());
   const std::uint8_t byte = 0;
   try {
@@ -163,7 +163,7 @@ TEST_F(TDBFileIOTest, MemoryNames) {
   }
   {
     TDBFileIO io;
-    io.Open(lower, mtMemory, 0, false, false);
+    io.Open(lower, mtMemory, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
     EXPECT_TRUE(io.IsOpen());
     EXPECT_EQ(io.TableCount(), 0);
     std::vector<std::string> names{"stale"};
@@ -182,7 +182,7 @@ TEST_F(TDBFileIOTest, MemoryNames) {
 
 TEST_F(TDBFileIOTest, FlushedFlagFollowsWritesAndFlush) {
   TDBFileIO io;
-  io.Open(MakeFile(), mtDisk, 0, false, false);
+  io.Open(MakeFile(), mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
   EXPECT_TRUE(io.IsFlushed());
   io.WriteAt(io.FileSize(), std::vector<std::uint8_t>{1});
   EXPECT_FALSE(io.IsFlushed());
@@ -194,7 +194,7 @@ TEST_F(TDBFileIOTest, ListTableNamesInDirectoryOrder) {
   const std::string path = MakeFile();
   AddTableToFile(path, TNewTableDef{"Societe", {{"A", ftInteger, 0, 0}}, {}});
   TDBFileIO io;
-  io.Open(path, mtDisk, 0, false, false);
+  io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
   std::vector<std::string> names;
   io.ListTableNames(names);
   EXPECT_EQ(names, (std::vector<std::string>{"T", "Societe"}));
@@ -203,9 +203,9 @@ TEST_F(TDBFileIOTest, ListTableNamesInDirectoryOrder) {
 TEST_F(TDBFileIOTest, LockHeldByAnotherHandleTimesOut) {
   const std::string path = MakeFile();
   TDBFileIO holder;
-  holder.Open(path, mtDisk, 0, false, false);
+  holder.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
   TDBFileIO waiter;
-  waiter.Open(path, mtDisk, 0, false, false);
+  waiter.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
   waiter.SetLockRetrySource([] { return TLockRetryRule{3, 1}; });
   holder.AcquireLock();
   holder.AcquireLock();  // nested: still one lock
@@ -225,9 +225,9 @@ TEST_F(TDBFileIOTest, LockHeldByAnotherHandleTimesOut) {
 TEST_F(TDBFileIOTest, ExclusiveOpenRefusesASecondOpen) {
   const std::string path = MakeFile();
   TDBFileIO first;
-  first.Open(path, mtDisk, 0, false, true);
+  first.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::Exclusive);
   TDBFileIO second;
-  EXPECT_THROW(second.Open(path, mtDisk, 0, false, false), platform::EFileError);
+  EXPECT_THROW(second.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone), platform::EFileError);
 }
 
 // The same work on an exclusive open (page cache, cached keys, no byte lock calls) and on a
@@ -249,7 +249,7 @@ TEST_F(TDBFileIOTest, ExclusiveAndSharedOpensWriteTheSameBytes) {
                      {{"PK", TIndexOptions{}.Include(tiPrimary), {0}}, {"ByName", {}, {1, 0}}}});
     {
       TDBFileIO io;
-      io.Open(path, mtDisk, 0, false, exclusive);
+      io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, exclusive ? platform::TFileShare::Exclusive : platform::TFileShare::DenyNone);
       ASSERT_TRUE(io.VerifyPassword("pw"));
       TTableIO table(io);
       table.SetTableName("T");

@@ -33,7 +33,7 @@ class TMemoryDatabase {
   }
 
   void Open(const std::string& password = {}) {
-    file_io_.Open(registration_.Name(), mtMemory, 0, false, false);
+    file_io_.Open(registration_.Name(), mtMemory, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
     file_io_.VerifyPassword(password);
   }
   // Closes every table reader and the file, then opens the file again (a fresh load).

@@ -260,7 +260,7 @@ TEST(TTableIO, ModifyRefusesAnImageOutsideTheFile) {
 TEST(TTableIO, WritesAreRefusedOnAReadOnlyDatabase) {
   TMemoryDatabase db({}, {CompanyTable()});
   db.FileIO().Close();
-  db.FileIO().Open(db.Name(), mtMemory, 0, true, false);
+  db.FileIO().Open(db.Name(), mtMemory, 0, platform::TFileAccess::Read, platform::TFileShare::DenyNone);
   TTableIO io(db.FileIO());
   io.SetTableName("Societe");
   io.Open();
