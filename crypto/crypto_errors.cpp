@@ -1,5 +1,6 @@
 #include "crypto/crypto_errors.h"
 
+#include <array>
 #include <string>
 
 #include "platform/error.h"
@@ -8,41 +9,53 @@ namespace crypto {
 
 namespace {
 
+enum class TCryptoMessage {
+  NotInitialized,
+  InvalidMode,
+  CompressAlgoNotFound,
+  EncryptAlgoNotFound,
+  GeneralError,
+  CompressError,
+};
+
+using TText = platform::TMessageText<TCryptoMessage>;
+
 // Texts shown to the operator; the database compares none of them, but users may know them.
-constexpr std::string_view kNotInitializedText =
-    " is not initialized call Init() or InitKey() before.";
-constexpr std::string_view kInvalidModeText = "Invalid cipher mode ";
-constexpr std::string_view kCompressNotFoundText = "Compression algorithm module '%s' not found";
-constexpr std::string_view kEncryptNotFoundText = "Encryption algorithm module '%s' not found";
-constexpr std::string_view kGeneralErrorText = "General error";
-constexpr std::string_view kCompressErrorText = "Compressed data error: ";
+constexpr platform::TMessageTable kMessages(std::array{
+    TText{TCryptoMessage::NotInitialized, "%s is not initialized call Init() or InitKey() before."},
+    TText{TCryptoMessage::InvalidMode, "Invalid cipher mode %s"},
+    TText{TCryptoMessage::CompressAlgoNotFound, "Compression algorithm module '%s' not found"},
+    TText{TCryptoMessage::EncryptAlgoNotFound, "Encryption algorithm module '%s' not found"},
+    TText{TCryptoMessage::GeneralError, "General error"},
+    TText{TCryptoMessage::CompressError, "Compressed data error: %s"},
+});
 
 }  // namespace
 
 void RaiseNotInitialized(std::string_view class_name) {
-  throw EEncryptException(std::string(class_name) + std::string(kNotInitializedText),
+  throw EEncryptException(kMessages.Format(TCryptoMessage::NotInitialized, class_name),
                           static_cast<int>(TEncryptError::NotInitialized));
 }
 
 void RaiseInvalidMode(int mode) {
-  throw EEncryptException(std::string(kInvalidModeText) + std::to_string(mode),
+  throw EEncryptException(kMessages.Format(TCryptoMessage::InvalidMode, std::to_string(mode)),
                           static_cast<int>(TEncryptError::InvalidMode));
 }
 
 void RaiseCompressAlgoNotFound(std::string_view name) {
-  throw EDataProcessError(platform::FormatMessage(kCompressNotFoundText, name));
+  throw EDataProcessError(kMessages.Format(TCryptoMessage::CompressAlgoNotFound, name));
 }
 
 void RaiseEncryptAlgoNotFound(std::string_view name) {
-  throw EDataProcessError(platform::FormatMessage(kEncryptNotFoundText, name));
+  throw EDataProcessError(kMessages.Format(TCryptoMessage::EncryptAlgoNotFound, name));
 }
 
 void RaiseGeneralError() {
-  throw EDataProcessError(std::string(kGeneralErrorText));
+  throw EDataProcessError(kMessages.Format(TCryptoMessage::GeneralError));
 }
 
 void RaiseCompressError(std::string_view detail) {
-  throw ECompressError(std::string(kCompressErrorText) + std::string(detail));
+  throw ECompressError(kMessages.Format(TCryptoMessage::CompressError, detail));
 }
 
 }  // namespace crypto

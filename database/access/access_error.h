@@ -13,50 +13,51 @@ namespace database::access {
 using storage::EAbort;
 using storage::EDatabaseError;
 
-// `%s` stands for the one argument of RaiseAccessError.
+// The message texts, each written once in the table of access_error.cpp; `%s` there stands
+// for the one argument of RaiseAccessError.
 enum class TAccessMessage {
-  DatabaseNameMissing,         // "Database name missing"
-  InvalidSessionName,          // "Invalid session name %s"
-  DatabaseOpen,                // "Cannot perform this operation on an open database"
-  DatabaseClosed,              // "Cannot perform this operation on a closed database"
-  DuplicateDatabaseName,       // "Duplicate database name '%s'"
-  AccessDenied,                // "Access denied"
-  FieldNotFound,               // "Field '%s' not found"
-  DataSetOpen,                 // "Cannot perform this operation on an open dataset"
-  DataSetClosed,               // "Cannot perform this operation on a closed dataset"
-  DataSetReadOnly,             // "Cannot modify a read-only dataset"
-  NotEditing,                  // "Dataset not in edit or insert mode"
-  DataSetEmpty,                // "Cannot perform this operation on an empty dataset"
-  NoRecords,                   // "No records"
-  BookmarkNotFound,            // "Bookmark not found"
-  SessionNameMissing,          // "Session name missing"
-  SessionActive,               // "Cannot perform this operation on an active session"
-  DuplicateSessionName,        // "Duplicate session name '%s'"
-  AutoSessionNameSet,          // "Cannot modify SessionName while AutoSessionName is enabled"
-  AutoSessionNameTwoSessions,  // "Cannot enable AutoSessionName property with more than ..."
-  AutoSessionNameAddSession,   // "Cannot add a session to the form or data-module while ..."
-  ValueCountMismatch,          // "Field count and value count differ"
-  InvalidFloat,                // "'%s' is not a valid floating point value"
-  InvalidInteger,              // "'%s' is not a valid integer value"
-  InvalidBoolean,              // "'%s' is not a valid boolean value"
-  InvalidDate,                 // "'%s' is not a valid date"
-  InvalidTime,                 // "'%s' is not a valid time"
-  InvalidDateTime,             // "'%s' is not a valid date and time"
-  ValueOutOfRange,             // "Value '%s' is out of range for this field"
-  InvalidConversion,           // "Cannot convert the value for field '%s'"
-  InvalidFilterCharacter,      // "Invalid filter expression character: '%s'"
-  UnterminatedString,          // "Unterminated string constant"
-  UnterminatedFieldName,       // "Unterminated field name"
-  FilterIncorrectlyTerminated,  // "Filter expression incorrectly terminated"
-  LeftParenExpected,           // "'(' expected but %s found"
-  RightParenExpected,          // "')' expected but %s found"
-  RightParenOrCommaExpected,   // "')' or ',' expected but %s found"
-  EmptyInList,                 // "IN predicate list may not be empty"
-  ExpressionExpected,          // "Expression expected but %s found"
-  TypeMismatch,                // "Type mismatch in expression"
-  FilterTooDeep,               // "Filter expression nested too deeply (more than %s levels)"
-  NoIndexActive,               // "No index currently active"
-  CircularDataLink,            // "Circular datalinks are not allowed"
+  DatabaseNameMissing,
+  InvalidSessionName,
+  DatabaseOpen,
+  DatabaseClosed,
+  DuplicateDatabaseName,
+  AccessDenied,
+  FieldNotFound,
+  DataSetOpen,
+  DataSetClosed,
+  DataSetReadOnly,
+  NotEditing,
+  DataSetEmpty,
+  NoRecords,
+  BookmarkNotFound,
+  SessionNameMissing,
+  SessionActive,
+  DuplicateSessionName,
+  AutoSessionNameSet,
+  AutoSessionNameTwoSessions,
+  AutoSessionNameAddSession,
+  ValueCountMismatch,
+  InvalidFloat,
+  InvalidInteger,
+  InvalidBoolean,
+  InvalidDate,
+  InvalidTime,
+  InvalidDateTime,
+  ValueOutOfRange,
+  InvalidConversion,
+  InvalidFilterCharacter,
+  UnterminatedString,
+  UnterminatedFieldName,
+  FilterIncorrectlyTerminated,
+  LeftParenExpected,
+  RightParenExpected,
+  RightParenOrCommaExpected,
+  EmptyInList,
+  ExpressionExpected,
+  TypeMismatch,
+  FilterTooDeep,
+  NoIndexActive,
+  CircularDataLink,
 };
 
 std::string AccessMessage(TAccessMessage message, std::string_view argument = {});

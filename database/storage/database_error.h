@@ -24,31 +24,29 @@ class EAbort final : public platform::EError {
   EAbort() : EError("Operation aborted") {}
 };
 
-// The message texts. `%s` and `%d` stand for the one argument of RaiseDatabaseError.
+// The message texts, each written once in the table of database_error.cpp; `%s` there stands
+// for the one argument of RaiseDatabaseError.
 enum class TDbMessage {
-  CannotOpenFile,           // "Cannot open file %s"
-  NotValidDatabase,         // "Database file '%s' is not a valid database"
-  VersionNotCompatible,     // "Version 1.00 is not compatible"
-  VersionTooHigh,           // "Version of database file is too High"
-  InvalidDatabaseName,      // "Invalid database name '%s'"
-  WaitForUnlockTimeOut,     // "Wait for unlock time out"
-  TableNotFound,            // "Table '%s' not found"
-  GeneralError,             // "General error"
-  InvalidUniqueFieldValue,  // "Invalid unique field value '%s'"
-  DamagedFile,              // "Database file is damaged: %s"
-  BlobCheckFailed,          // "BLOB data could not be verified after %s writes"
-  ReadOnlyDatabase,         // "Cannot modify a read-only database"
-  CannotCreateDatabase,     // "Cannot create database: %s"
-  DatabaseFull,             // "Database file cannot grow beyond 2 GiB"
-  RecordDeletedElsewhere,   // "Record %s was deleted by another process"
+  CannotOpenFile,
+  NotValidDatabase,
+  VersionNotCompatible,
+  VersionTooHigh,
+  InvalidDatabaseName,
+  WaitForUnlockTimeOut,
+  TableNotFound,
+  GeneralError,
+  InvalidUniqueFieldValue,
+  DamagedFile,
+  BlobCheckFailed,
+  ReadOnlyDatabase,
+  CannotCreateDatabase,
+  DatabaseFull,
+  RecordDeletedElsewhere,
 };
 
 // The message with `argument` in place of its placeholder (the message as it stands when it
 // has none).
 std::string DatabaseMessage(TDbMessage message, std::string_view argument = {});
-
-// Prefixes `component_name` and ": " when the name is not empty.
-std::string PrefixedMessage(std::string_view component_name, const std::string& message);
 
 [[noreturn]] void RaiseDatabaseError(TDbMessage message, std::string_view argument = {},
                                      std::string_view component_name = {});
