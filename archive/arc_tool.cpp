@@ -6,6 +6,7 @@
 
 #include "archive/arc_dir_manager.h"
 #include "archive/arc_exception.h"
+#include "archive/central_header_format.h"
 #include "archive/local_header_format.h"
 #include "archive/zip_archiver.h"
 #include "platform/code_page.h"
@@ -69,23 +70,23 @@ bool Parse(const std::vector<std::string>& args, TArguments& parsed) {
 
 std::string MethodName(std::uint16_t method) {
   switch (method) {
-    case 0:
+    case kMethodStored:
       return "Stored";
-    case 8:
+    case kMethodDeflated:
       return "Deflated";
-    case 9:
+    case kMethodDeflate64:
       return "Deflate64";
-    case 12:
+    case kMethodBZip2:
       return "BZip2";
-    case 14:
+    case kMethodLzma:
       return "LZMA";
-    case 93:
+    case kMethodZstd:
       return "Zstd";
-    case 95:
+    case kMethodXz:
       return "XZ";
-    case 98:
+    case kMethodPpmd:
       return "PPMd";
-    case 99:
+    case kMethodAes:
       return "AES";
     default:
       return "Method" + std::to_string(method);

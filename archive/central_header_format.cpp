@@ -75,8 +75,8 @@ std::vector<TExtraBlock> DecodeExtraField(TBytes field) {
   std::size_t pos = 0;
   while (field.size() - pos >= kExtraBlockHeaderSize) {
     TExtraBlock block;
-    block.id = LoadLE16(field, pos);
-    const std::size_t declared = LoadLE16(field, pos + 2);
+    block.id = LoadLE16(field, pos + extra_block::kId);
+    const std::size_t declared = LoadLE16(field, pos + extra_block::kDataSize);
     pos += kExtraBlockHeaderSize;
     const std::size_t size = std::min(declared, field.size() - pos);
     block.data.assign(field.begin() + static_cast<std::ptrdiff_t>(pos),
@@ -91,8 +91,8 @@ std::vector<std::uint8_t> EncodeExtraField(const std::vector<TExtraBlock>& block
   std::vector<std::uint8_t> field;
   for (const TExtraBlock& block : blocks) {
     std::uint8_t header[kExtraBlockHeaderSize];
-    StoreLE16(header, 0, block.id);
-    StoreLE16(header, 2, static_cast<std::uint16_t>(block.data.size()));
+    StoreLE16(header, extra_block::kId, block.id);
+    StoreLE16(header, extra_block::kDataSize, static_cast<std::uint16_t>(block.data.size()));
     field.insert(field.end(), header, header + kExtraBlockHeaderSize);
     field.insert(field.end(), block.data.begin(), block.data.end());
   }

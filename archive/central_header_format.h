@@ -19,10 +19,25 @@ constexpr std::size_t kExtraBlockHeaderSize = 4;
 constexpr std::uint32_t kAttrDirectory = 0x10;  // MS-DOS directory bit of external attributes
 constexpr std::uint32_t kAttrArchive = 0x20;
 
-// Compression methods of the method field (frozen: APPNOTE 4.4.5).
+// Compression methods of the method field (frozen: APPNOTE 4.4.5). The reader decodes the
+// first two; the others are only named.
 constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflated = 8;
 constexpr std::uint16_t kMethodDeflate64 = 9;
+constexpr std::uint16_t kMethodBZip2 = 12;
+constexpr std::uint16_t kMethodLzma = 14;
+constexpr std::uint16_t kMethodZstd = 93;
+constexpr std::uint16_t kMethodXz = 95;
+constexpr std::uint16_t kMethodPpmd = 98;
+constexpr std::uint16_t kMethodAes = 99;  // AE-x encryption: the real method is in its block
+
+// Offsets inside one block of the extra field: its id, then the size of its data.
+namespace extra_block {
+constexpr std::size_t kId = 0;
+constexpr std::size_t kDataSize = kId + 2;
+constexpr std::size_t kEnd = kDataSize + 2;
+}  // namespace extra_block
+static_assert(extra_block::kEnd == kExtraBlockHeaderSize);
 
 struct TCentralHeader {
   std::uint32_t signature = kCentralHeaderSignature;

@@ -46,15 +46,18 @@ std::array<std::uint8_t, kLocalHeaderSize> EncodeLocalHeader(const TLocalHeader&
 
 TDataDescriptor DecodeDataDescriptor(TBytes bytes) {
   RequireLength(bytes, kDataDescriptorSize);
-  return {LoadLE32(bytes, 4), LoadLE32(bytes, 8), LoadLE32(bytes, 12)};
+  namespace o = data_descriptor;
+  return {LoadLE32(bytes, o::kCrc32), LoadLE32(bytes, o::kCompressedSize),
+          LoadLE32(bytes, o::kUncompressedSize)};
 }
 
 std::array<std::uint8_t, kDataDescriptorSize> EncodeDataDescriptor(const TDataDescriptor& d) {
   std::array<std::uint8_t, kDataDescriptorSize> bytes{};
-  StoreLE32(bytes, 0, kDataDescriptorSignature);
-  StoreLE32(bytes, 4, d.crc32);
-  StoreLE32(bytes, 8, d.compressed_size);
-  StoreLE32(bytes, 12, d.uncompressed_size);
+  namespace o = data_descriptor;
+  StoreLE32(bytes, o::kSignature, kDataDescriptorSignature);
+  StoreLE32(bytes, o::kCrc32, d.crc32);
+  StoreLE32(bytes, o::kCompressedSize, d.compressed_size);
+  StoreLE32(bytes, o::kUncompressedSize, d.uncompressed_size);
   return bytes;
 }
 

@@ -51,6 +51,16 @@ constexpr std::size_t kEnd = kExtraLength + 2;
 }  // namespace local_header
 static_assert(local_header::kEnd == kLocalHeaderSize);
 
+// Offsets inside the encoded data descriptor, which starts with its signature.
+namespace data_descriptor {
+constexpr std::size_t kSignature = 0;
+constexpr std::size_t kCrc32 = kSignature + 4;
+constexpr std::size_t kCompressedSize = kCrc32 + 4;
+constexpr std::size_t kUncompressedSize = kCompressedSize + 4;
+constexpr std::size_t kEnd = kUncompressedSize + 4;
+}  // namespace data_descriptor
+static_assert(data_descriptor::kEnd == kDataDescriptorSize);
+
 struct TDataDescriptor {
   std::uint32_t crc32 = 0;
   std::uint32_t compressed_size = 0;

@@ -186,7 +186,7 @@ void TDBRecordDataSet::AllocateBuffers() {
     offset += 1 + fields_[i]->DataSize();
   }
   layout_.bookmark_offset = offset;
-  layout_.buffer_size = offset + 4 + 1;
+  layout_.buffer_size = offset + static_cast<std::int32_t>(kBookmarkSize);
   record_buffer_ = NewBuffer();
   key_buffer_ = NewBuffer();
   filter_buffer_ = NewBuffer();
@@ -246,7 +246,7 @@ void TDBRecordDataSet::InitRecord(TRecordBuffer& buffer) const {
         }
     }
   }
-  buffer.bytes[static_cast<std::size_t>(layout_.bookmark_offset) + 4] = bfInserted;
+  StoreBookmarkFlag(BookmarkOf(buffer), bfInserted);
 }
 
 bool TDBRecordDataSet::GetRecord(TRecordBuffer& buffer, TGetMode mode) {
@@ -276,9 +276,9 @@ bool TDBRecordDataSet::GetRecord(TRecordBuffer& buffer, TGetMode mode) {
   }
   LoadRecordData(buffer, position);
   cur_rec_ = position;
-  const std::span<std::uint8_t> bookmark(buffer.bytes.data() + layout_.bookmark_offset, 5);
-  storage::StoreInteger(bookmark.first(4), RecordNoAt(position));
-  bookmark[4] = bfCurrent;
+  const std::span<std::uint8_t> bookmark = BookmarkOf(buffer);
+  StoreBookmarkRecordNo(bookmark, RecordNoAt(position));
+  StoreBookmarkFlag(bookmark, bfCurrent);
   ComputeCalcFields(buffer);
   return true;
 }
@@ -396,8 +396,7 @@ std::optional<std::int32_t> TDBRecordDataSet::GetBookmark() const {
   if (!has_record_ || state_ == dsInsert) {
     return std::nullopt;
   }
-  return storage::LoadInteger(
-      std::span<const std::uint8_t>(record_buffer_->bytes.data() + layout_.bookmark_offset, 4));
+  return LoadBookmarkRecordNo(BookmarkOf(*record_buffer_));
 }
 
 void TDBRecordDataSet::GotoBookmark(std::int32_t bookmark) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "database/access/access_error.h"
+#include "database/access/bookmark_format.h"
 #include "database/access/db_data_set.h"
 #include "database/access/field.h"
 #include "database/access/field_value.h"
@@ -37,13 +38,10 @@ enum TDataSetState : std::uint8_t {
 
 enum TDataAction : std::uint8_t { daFail, daAbort, daRetry };
 
-// Bookmark flag byte of a record buffer.
-enum TBookmarkFlag : std::uint8_t { bfCurrent, bfBOF, bfEOF, bfInserted };
-
 // One record buffer. `bytes` is laid out as: the physical fields in field-number order, each
 // in the width of its type (a BLOB field takes no bytes here: its value is the stream at the
 // same field index in `blobs`); each calculated field as a presence byte and its value; the
-// bookmark (the record number, 4 bytes) and the bookmark-flag byte.
+// bookmark (bookmark_format.h).
 class TRecordBuffer final {
  public:
   std::vector<std::uint8_t> bytes;
@@ -57,7 +55,7 @@ class TRecordBuffer final {
 struct TBufferLayout {
   std::vector<std::int32_t> field_offsets;  // per physical field (BLOB fields: width 0)
   std::int32_t physical_size = 0;           // bytes of the physical part
-  std::int32_t bookmark_offset = 0;         // the record number; the flag byte follows
+  std::int32_t bookmark_offset = 0;         // kBookmarkSize bytes
   std::int32_t buffer_size = 0;
 };
 
@@ -186,6 +184,11 @@ class TDBRecordDataSet : public TDBDataSet {
   void Resync();
 
   TRecordBuffer& RecordBuffer() { return *record_buffer_; }
+  // The bookmark bytes of `buffer`.
+  std::span<std::uint8_t> BookmarkOf(TRecordBuffer& buffer) const {
+    return std::span<std::uint8_t>(buffer.bytes)
+        .subspan(static_cast<std::size_t>(layout_.bookmark_offset), kBookmarkSize);
+  }
   TRecordBuffer& KeyBuffer() { return *key_buffer_; }
   TRecordBuffer& RangeStartBuffer() { return *range_start_; }
   TRecordBuffer& RangeEndBuffer() { return *range_end_; }
