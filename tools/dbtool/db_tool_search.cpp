@@ -1,18 +1,19 @@
-#include "database/access/db_tool_search.h"
+#include "tools/dbtool/db_tool_search.h"
 
 #include <vector>
 
 #include "database/access/field.h"
-#include "database/access/field_json.h"
 #include "database/access/field_names.h"
 #include "database/access/table.h"
-#include "database/storage/json_value.h"
 #include "platform/code_page.h"
+#include "tools/dbtool/field_json.h"
+#include "tools/dbtool/json_value.h"
 
-namespace database::access {
+namespace dbtool {
+
+using namespace database::access;
+namespace storage = database::storage;
 namespace {
-
-using storage::TJsonValue;
 
 // Leaves the cursor's key state in every case.
 class TKeyState final {
@@ -30,7 +31,7 @@ class TKeyState final {
 // cursor's key buffer), so that each value takes the form its field's type reads.
 std::vector<TValue> KeyValues(TTable& table, const std::string& fields,
                               const std::string& values_json) {
-  const TJsonValue json = storage::ParseJson(values_json);
+  const TJsonValue json = ParseJson(values_json);
   std::vector<TJsonValue> items;
   if (json.Kind() == TJsonValue::TKind::Array) {
     items = json.Items();
@@ -113,4 +114,4 @@ void LookupValues(TTable& table, const std::string& fields, const std::string& v
   out << (targets.size() == 1 ? result.Items().front().Write() : result.Write()) << '\n';
 }
 
-}  // namespace database::access
+}  // namespace dbtool

@@ -1,10 +1,10 @@
-#include "database/storage/json_value.h"
+#include "tools/dbtool/json_value.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-namespace database::storage {
+namespace dbtool {
 namespace {
 
 class TParser {
@@ -474,4 +474,4 @@ TJsonValue ParseJson(std::string_view text) {
   return TParser(text).ParseDocument();
 }
 
-}  // namespace database::storage
+}  // namespace dbtool

@@ -1,4 +1,4 @@
-#include "database/access/field_json.h"
+#include "tools/dbtool/field_json.h"
 
 #include <cctype>
 #include <cstdio>
@@ -14,10 +14,11 @@
 #include "database/storage/field_types.h"
 #include "platform/code_page.h"
 
-namespace database::access {
-namespace {
+namespace dbtool {
 
-using storage::TJsonValue;
+using namespace database::access;
+namespace storage = database::storage;
+namespace {
 
 constexpr double kMSecsPerDay = 86'400'000.0;
 
@@ -59,7 +60,7 @@ TJsonValue Integer(std::int64_t value) {
 // A value the field cannot take, in UTF-8: the field's name converted, `why` (UTF-8, quoting
 // the JSON input) as it stands.
 [[noreturn]] void BadValue(const TField& field, const std::string& why) {
-  throw storage::EJsonError("field '" + platform::AnsiToUtf8(field.FieldName()) + "': " + why);
+  throw EJsonError("field '" + platform::AnsiToUtf8(field.FieldName()) + "': " + why);
 }
 
 int Digits(std::string_view text, std::size_t at, std::size_t count, const TField& field) {
@@ -241,9 +242,9 @@ void JsonToField(const TJsonValue& json, TField& field) {
       default:
         RaiseAccessError(TAccessMessage::InvalidConversion, field.FieldName());
     }
-  } catch (const storage::EJsonError& error) {
+  } catch (const EJsonError& error) {
     BadValue(field, error.what());
   }
 }
 
-}  // namespace database::access
+}  // namespace dbtool

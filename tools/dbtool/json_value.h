@@ -1,5 +1,5 @@
 #pragma once
-// A small JSON reader and writer for the command-line tool's schemas and record lines: null,
+// A small JSON reader and writer for dbtool's schemas and record lines: null,
 // Booleans, numbers, strings (UTF-8), arrays and objects that keep their keys in order.
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 #include "platform/error.h"
 
-namespace database::storage {
+namespace dbtool {
 
 // Raised for text that is not JSON; the message says where.
 class EJsonError final : public platform::EError {
@@ -63,4 +63,4 @@ class TJsonValue final {
 // Parses one JSON value filling the whole text (blanks around it allowed).
 TJsonValue ParseJson(std::string_view text);
 
-}  // namespace database::storage
+}  // namespace dbtool

@@ -1,4 +1,4 @@
-#include "database/access/db_tool.h"
+#include "tools/dbtool/db_tool.h"
 
 #include <algorithm>
 #include <array>
@@ -11,21 +11,24 @@
 
 #include "database/access/access_error.h"
 #include "database/access/database.h"
-#include "database/access/db_tool_search.h"
 #include "database/access/field.h"
-#include "database/access/field_json.h"
 #include "database/access/table.h"
 #include "database/storage/database_creator.h"
 #include "database/storage/database_error.h"
 #include "database/storage/db_check.h"
 #include "database/storage/db_file_io.h"
 #include "database/storage/field_types.h"
-#include "database/storage/json_value.h"
 #include "database/storage/table_io.h"
 #include "platform/code_page.h"
 #include "platform/collation.h"
+#include "tools/dbtool/db_tool_search.h"
+#include "tools/dbtool/field_json.h"
+#include "tools/dbtool/json_value.h"
 
-namespace database::access {
+namespace dbtool {
+
+using namespace database::access;
+namespace storage = database::storage;
 namespace {
 
 using namespace database::storage;
@@ -188,7 +191,9 @@ class TOpenDatabase {
   TOpenDatabase(const std::string& path, bool writable, const std::optional<std::string>& password,
                 bool need_key = true) {
     try {
-      io_.Open(EnginePath(path), mtDisk, 0, writable ? platform::TFileAccess::ReadWrite : platform::TFileAccess::Read, platform::TFileShare::DenyNone);
+      io_.Open(EnginePath(path), mtDisk, 0,
+               writable ? platform::TFileAccess::ReadWrite : platform::TFileAccess::Read,
+               platform::TFileShare::DenyNone);
     } catch (const platform::EError& error) {
       throw ECannotOpen(EngineText(error));
     }
@@ -634,4 +639,4 @@ int RunDbTool(const std::vector<std::string>& args, std::istream& in, std::ostre
   }
 }
 
-}  // namespace database::access
+}  // namespace dbtool

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace archive {
+namespace arctool {
 
 struct TArcToolTerminal {
   bool stdin_is_terminal = false;   // passwords may be asked for
@@ -20,4 +20,4 @@ struct TArcToolTerminal {
 int RunArcTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const TArcToolTerminal& terminal);
 
-}  // namespace archive
+}  // namespace arctool

@@ -5,21 +5,23 @@
 // BLOB data as lower-case hexadecimal strings. Values pass through the cursor's field objects
 // (and BLOB streams), so the tool reads and writes exactly what the wizard's cursors do.
 
-#include "database/storage/json_value.h"
+#include "tools/dbtool/json_value.h"
 
 namespace database::access {
-
 class TField;
+}  // namespace database::access
+
+namespace dbtool {
 
 // The value of `field` in its cursor's current record. Raises what reading the field raises
 // (BLOB data that cannot be read or decoded).
-storage::TJsonValue FieldToJson(TField& field);
+TJsonValue FieldToJson(database::access::TField& field);
 
 // Writes `json` into `field`, whose cursor is in insert or edit state. Raises
-// storage::EJsonError "field 'NAME': ..." (UTF-8, quoting the value) when the value is not of
+// EJsonError "field 'NAME': ..." (UTF-8, quoting the value) when the value is not of
 // the form the field's type takes, is out of the field's range or is longer than a text field
 // (a longer text is refused, never cut); the field is unchanged then. A field type without a
 // JSON form raises the database error.
-void JsonToField(const storage::TJsonValue& json, TField& field);
+void JsonToField(const TJsonValue& json, database::access::TField& field);
 
-}  // namespace database::access
+}  // namespace dbtool

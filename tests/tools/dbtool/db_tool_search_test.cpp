@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "database/access/db_tool.h"
+#include "tools/dbtool/db_tool.h"
 
-namespace database::access {
+namespace dbtool {
 namespace {
 
 namespace fs = std::filesystem;
@@ -78,18 +78,18 @@ TEST_F(DbToolSearch, CommandsAndTheirOutputs) {
   };
   const std::vector<TCase> cases = {
       {{"dump", "--filter", "Name LIKE 'Client 1%' AND N > 1000"}, 0, kClient12},
-      {{"dump", "--index", "ByName", "--filter", "Name = 'AB*'"}, 0,
-       std::string(kABStar) + kABC},
+      {{"dump", "--index", "ByName", "--filter", "Name = 'AB*'"}, 0, std::string(kABStar) + kABC},
       {{"dump", "--filter", "Name = 'AB*'", "--no-partial"}, 0, kABStar},
       {{"dump", "--filter", "name = 'SOCIÉTÉ'", "--case-insensitive"}, 0, kSociete},
       {{"dump", "--filter", "Born > '12/31/1999'"}, 0, std::string(kABStar) + kABC},
       {{"find", "--fields", "Name", "--values", R"("Client 12")"}, 0, kClient12},
       {{"find", "--fields", "Name;Born", "--values", R"(["ABC", "2000-01-01"])"}, 0, kABC},
-      {{"find", "--fields", "Name", "--values", R"("client")", "--partial",
-        "--case-insensitive"},
-       0, kClient12},
+      {{"find", "--fields", "Name", "--values", R"("client")", "--partial", "--case-insensitive"},
+       0,
+       kClient12},
       {{"find", "--fields", "Name", "--values", R"("client")"}, 1, ""},
-      {{"lookup", "--fields", "Name", "--values", R"("Client 12")", "--result", "ID;Born"}, 0,
+      {{"lookup", "--fields", "Name", "--values", R"("Client 12")", "--result", "ID;Born"},
+       0,
        "[1,\"1980-05-05\"]\n"},
       {{"lookup", "--fields", "N", "--values", "5", "--result", "Name"}, 0, "\"AB*\"\n"},
       {{"lookup", "--fields", "N", "--values", "6", "--result", "Name"}, 0, "null\n"},
@@ -132,4 +132,4 @@ TEST_F(DbToolSearch, BadInputExitsTwoWithTheMessage) {
 }
 
 }  // namespace
-}  // namespace database::access
+}  // namespace dbtool

@@ -1,10 +1,10 @@
-// The JSON reader and writer of the command-line tool.
+// The JSON reader and writer of dbtool.
 
-#include "database/storage/json_value.h"
+#include "tools/dbtool/json_value.h"
 
 #include <gtest/gtest.h>
 
-namespace database::storage {
+namespace dbtool {
 namespace {
 
 TEST(TJsonValue, ParsesAndWritesBackFlatAndNestedValues) {
@@ -38,4 +38,4 @@ TEST(TJsonValue, RefusesMalformedTextAndWrongKinds) {
 }
 
 }  // namespace
-}  // namespace database::storage
+}  // namespace dbtool

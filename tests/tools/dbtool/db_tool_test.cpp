@@ -3,7 +3,7 @@
 // and the exit codes; dump and insert on the cursor path: the password and the login dialog,
 // a read-only file, and the cursor's index order.
 
-#include "database/access/db_tool.h"
+#include "tools/dbtool/db_tool.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -23,8 +23,10 @@
 #include "platform/file_system.h"
 #include "tests/database/access/access_test_util.h"
 
-namespace database::access {
+namespace dbtool {
 namespace {
+
+using namespace database::access;
 
 namespace fs = std::filesystem;
 
@@ -418,4 +420,4 @@ TEST_F(DbTool, DumpFollowsTheCursorsIndexOrder) {
 }
 
 }  // namespace
-}  // namespace database::access
+}  // namespace dbtool

@@ -1,4 +1,4 @@
-#include "archive/arc_tool.h"
+#include "tools/arctool/arc_tool.h"
 
 #include <chrono>
 #include <cstdio>
@@ -11,7 +11,9 @@
 #include "archive/zip_archiver.h"
 #include "platform/code_page.h"
 
-namespace archive {
+namespace arctool {
+
+using namespace archive;
 namespace {
 
 constexpr int kExitOk = 0;
@@ -234,4 +236,4 @@ int RunArcTool(const std::vector<std::string>& args, std::ostream& out, std::ost
   return rebuilt && code == kExitOk ? kExitFailed : code;
 }
 
-}  // namespace archive
+}  // namespace arctool

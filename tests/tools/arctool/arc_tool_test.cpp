@@ -1,4 +1,4 @@
-#include "archive/arc_tool.h"
+#include "tools/arctool/arc_tool.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "archive_fixture.h"
+#include "tests/archive/archive_fixture.h"
 
-namespace archive {
+namespace arctool {
 namespace {
 
 using archive_test::ReadFile;
@@ -154,4 +154,4 @@ TEST_F(TArcToolTest, TestChecksEveryEntryAndExitCodesTellTheOutcome) {
 }
 
 }  // namespace
-}  // namespace archive
+}  // namespace arctool

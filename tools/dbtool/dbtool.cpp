@@ -1,5 +1,5 @@
 // dbtool: create, inspect, dump, insert into and check database files. The commands live in
-// database/access/db_tool.cpp.
+// tools/dbtool/db_tool.cpp.
 
 #include <csignal>
 #include <iostream>
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "database/access/db_tool.h"
 #include "platform/dialogs.h"
 #include "platform/terminal.h"
+#include "tools/dbtool/db_tool.h"
 
 int main(int argc, char** argv) {
   // A file-size limit then fails the write that crosses it, which the tool reports and cleans
@@ -23,5 +23,5 @@ int main(int argc, char** argv) {
     guard.emplace(dialogs);
   }
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return database::access::RunDbTool(args, std::cin, std::cout, std::cerr);
+  return dbtool::RunDbTool(args, std::cin, std::cout, std::cerr);
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace database::access {
+namespace dbtool {
 
 // Exit codes: 0 everything worked, 1 some records failed or the file is damaged, 2 the input
 // could not be opened or the usage is wrong. Errors go to `err`, one line each. A password
@@ -19,4 +19,4 @@ namespace database::access {
 int RunDbTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
               std::ostream& err);
 
-}  // namespace database::access
+}  // namespace dbtool

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/arc_tool.h"
 #include "platform/terminal.h"
+#include "tools/arctool/arc_tool.h"
 
 int main(int argc, char** argv) {
   // A file-size limit then fails the write that crosses it, which the tool reports and cleans
@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
   platform::TTerminalDialogs dialogs;
   platform::TDialogsGuard guard(dialogs);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return archive::RunArcTool(args, std::cout, std::cerr,
+  return arctool::RunArcTool(args, std::cout, std::cerr,
                              {platform::StdinIsTerminal(), platform::StderrIsTerminal()});
 }
