@@ -21,9 +21,12 @@
 #include "database/storage/table_io.h"
 #include "platform/code_page.h"
 #include "platform/collation.h"
+#include "tools/dbtool/command_line.h"
 #include "tools/dbtool/db_tool_search.h"
 #include "tools/dbtool/field_json.h"
 #include "tools/dbtool/json_value.h"
+#include "tools/dbtool/schema_json.h"
+#include "tools/dbtool/tool_errors.h"
 
 namespace dbtool {
 
@@ -32,10 +35,6 @@ namespace storage = database::storage;
 namespace {
 
 using namespace database::storage;
-
-constexpr int kExitOk = 0;
-constexpr int kExitSomeFailed = 1;
-constexpr int kExitCannotOpen = 2;
 
 constexpr char kUsage[] =
     "usage: dbtool create FILE --schema SCHEMA.json [--password P --encrypt Blowfish|Twofish|Gost "
@@ -49,135 +48,6 @@ constexpr char kUsage[] =
     "       dbtool lookup FILE TABLE --fields A;B --values JSON --result C;D [--password P]\n"
     "       dbtool insert FILE TABLE [--password P]\n"
     "       dbtool check FILE [--password P]\n";
-
-// Every text the tool prints is UTF-8. The engines' messages are Windows-1252 (they quote
-// names and stored texts as the file holds them) and are converted where they are printed;
-// the tool's own messages quote the command line and the JSON input, which are UTF-8 already.
-std::string EngineText(const platform::EError& error) {
-  return platform::AnsiToUtf8(error.what());
-}
-
-// A usage error: exit 2 with the message and the usage text.
-class EUsage final : public platform::EError {
- public:
-  explicit EUsage(const std::string& message) : EError(message) {}
-};
-
-// The input cannot be opened or read as a database: exit 2. Its text is UTF-8, ready to print.
-class ECannotOpen final : public platform::EError {
- public:
-  explicit ECannotOpen(const std::string& message) : EError(message) {}
-};
-
-struct TTypeName {
-  const char* name;
-  std::uint8_t type;
-};
-
-constexpr std::array kTypeNames = {
-    TTypeName{"String", ftString},       TTypeName{"Smallint", ftSmallint},
-    TTypeName{"Integer", ftInteger},     TTypeName{"Word", ftWord},
-    TTypeName{"Boolean", ftBoolean},     TTypeName{"Float", ftFloat},
-    TTypeName{"Currency", ftCurrency},   TTypeName{"Date", ftDate},
-    TTypeName{"Time", ftTime},           TTypeName{"DateTime", ftDateTime},
-    TTypeName{"AutoInc", ftAutoInc},     TTypeName{"Blob", ftBlob},
-    TTypeName{"Memo", ftMemo},           TTypeName{"Graphic", ftGraphic},
-    TTypeName{"FmtMemo", ftFmtMemo},     TTypeName{"ParadoxOle", ftParadoxOle},
-    TTypeName{"DBaseOle", ftDBaseOle},   TTypeName{"TypedBinary", ftTypedBinary},
-    TTypeName{"FixedChar", ftFixedChar}, TTypeName{"Largeint", ftLargeint},
-    TTypeName{"OraBlob", ftOraBlob},     TTypeName{"OraClob", ftOraClob},
-};
-
-struct TOptionName {
-  const char* name;
-  TIndexOption option;
-};
-
-constexpr std::array kOptionNames = {
-    TOptionName{"primary", tiPrimary},
-    TOptionName{"unique", tiUnique},
-    TOptionName{"descending", tiDescending},
-    TOptionName{"caseinsensitive", tiCaseInsensitive},
-};
-
-bool SameAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-std::uint8_t TypeByName(std::string name) {
-  if (name.size() > 2 && SameAscii(name.substr(0, 2), "ft")) {
-    name = name.substr(2);
-  }
-  for (const TTypeName& entry : kTypeNames) {
-    if (SameAscii(entry.name, name)) {
-      return entry.type;
-    }
-  }
-  throw EUsage("unknown field type '" + name + "'");
-}
-
-std::string TypeName(std::uint8_t type) {
-  for (const TTypeName& entry : kTypeNames) {
-    if (entry.type == type) {
-      return entry.name;
-    }
-  }
-  return std::to_string(type);
-}
-
-// Parsed options: positional arguments and --name value pairs (flags have no value).
-struct TArgs {
-  std::vector<std::string> positional;
-  std::vector<std::pair<std::string, std::string>> options;
-
-  std::optional<std::string> Option(const std::string& name) const {
-    for (const auto& [key, value] : options) {
-      if (key == name) {
-        return value;
-      }
-    }
-    return std::nullopt;
-  }
-  bool Flag(const std::string& name) const { return Option(name).has_value(); }
-};
-
-TArgs ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& valued,
-                const std::vector<std::string>& flags) {
-  TArgs parsed;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg.rfind("--", 0) != 0) {
-      parsed.positional.push_back(arg);
-      continue;
-    }
-    if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
-      parsed.options.emplace_back(arg, "");
-    } else if (std::find(valued.begin(), valued.end(), arg) != valued.end()) {
-      if (i + 1 >= args.size()) {
-        throw EUsage(arg + " needs a value");
-      }
-      parsed.options.emplace_back(arg, args[++i]);
-    } else {
-      throw EUsage("unknown option " + arg);
-    }
-  }
-  return parsed;
-}
-
-void NeedPositional(const TArgs& args, std::size_t count) {
-  if (args.positional.size() != count) {
-    throw EUsage("wrong number of arguments");
-  }
-}
 
 // The engine path of a command-line (UTF-8) path.
 std::string EnginePath(const std::string& path) {
@@ -220,71 +90,6 @@ class TOpenDatabase {
   TDBFileIO io_;
   std::unique_ptr<TTableIO> table_;
 };
-
-TJsonValue ReadJsonFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw ECannotOpen("cannot read " + path);
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return ParseJson(text.str());
-  } catch (const EJsonError& error) {
-    throw ECannotOpen(path + ": " + error.what());
-  }
-}
-
-TNewTableDef TableFromJson(const TJsonValue& json) {
-  TNewTableDef table;
-  table.name = platform::Utf8ToAnsi(json.Find("name") ? json.Find("name")->AsString() : "");
-  if (const TJsonValue* fields = json.Find("fields")) {
-    for (const TJsonValue& f : fields->Items()) {
-      TNewFieldDef field;
-      field.name = platform::Utf8ToAnsi(f.Find("name") ? f.Find("name")->AsString() : "");
-      field.field_type = TypeByName(f.Find("type") ? f.Find("type")->AsString() : "");
-      field.size = f.Find("size") ? static_cast<std::int32_t>(f.Find("size")->AsInteger()) : 0;
-      field.process_mode =
-          f.Find("mode") ? static_cast<std::uint8_t>(f.Find("mode")->AsInteger()) : 0;
-      table.fields.push_back(field);
-    }
-  }
-  if (const TJsonValue* indexes = json.Find("indexes")) {
-    for (const TJsonValue& i : indexes->Items()) {
-      TNewIndexDef index;
-      index.name = platform::Utf8ToAnsi(i.Find("name") ? i.Find("name")->AsString() : "");
-      if (const TJsonValue* options = i.Find("options")) {
-        for (const TJsonValue& option : options->Items()) {
-          const auto found = std::find_if(
-              kOptionNames.begin(), kOptionNames.end(),
-              [&](const TOptionName& o) { return SameAscii(o.name, option.AsString()); });
-          if (found == kOptionNames.end()) {
-            throw EUsage("unknown index option '" + option.AsString() + "'");
-          }
-          index.options.Include(found->option);
-        }
-      }
-      if (const TJsonValue* keys = i.Find("fields")) {
-        for (const TJsonValue& key : keys->Items()) {
-          std::int32_t number = -1;
-          for (std::size_t f = 0; f < table.fields.size(); ++f) {
-            if (platform::AnsiSameText(table.fields[f].name,
-                                       platform::Utf8ToAnsi(key.AsString()))) {
-              number = static_cast<std::int32_t>(f);
-              break;
-            }
-          }
-          if (number < 0) {
-            throw EUsage("index '" + key.AsString() + "': no such field");
-          }
-          index.fields.push_back(number);
-        }
-      }
-      table.indexes.push_back(index);
-    }
-  }
-  return table;
-}
 
 int Create(const TArgs& args, std::ostream& /*out*/) {
   NeedPositional(args, 1);
@@ -350,32 +155,7 @@ int Schema(const TArgs& args, std::ostream& out) {
   NeedPositional(args, 2);
   TOpenDatabase db(args.positional[0], false, std::nullopt, false);
   TTableIO& table = db.Table(args.positional[1]);
-  for (const TStoredFieldDef& def : table.FieldDefs()) {
-    TJsonValue line = TJsonValue::Object();
-    line.Set("field", TJsonValue::String(platform::AnsiToUtf8(def.Name())));
-    line.Set("type", TJsonValue::String(TypeName(def.FieldType())));
-    line.Set("size", TJsonValue::Number(def.Size(), std::to_string(def.Size())));
-    line.Set("mode", TJsonValue::Number(def.ProcessMode(), std::to_string(def.ProcessMode())));
-    out << line.Write() << '\n';
-  }
-  for (const TStoredIndexDef& def : table.IndexDefs()) {
-    TJsonValue line = TJsonValue::Object();
-    line.Set("index", TJsonValue::String(platform::AnsiToUtf8(def.Name())));
-    TJsonValue options = TJsonValue::Array();
-    for (const TOptionName& option : kOptionNames) {
-      if (def.Options().Contains(option.option)) {
-        options.Add(TJsonValue::String(option.name));
-      }
-    }
-    line.Set("options", options);
-    TJsonValue fields = TJsonValue::Array();
-    for (const std::int32_t f : def.Fields()) {
-      fields.Add(TJsonValue::String(
-          platform::AnsiToUtf8(table.FieldDefs()[static_cast<std::size_t>(f)].Name())));
-    }
-    line.Set("fields", fields);
-    out << line.Write() << '\n';
-  }
+  WriteSchemaLines(table, out);
   return kExitOk;
 }
 
