@@ -2,11 +2,13 @@
 #include "archive/arc_dir_manager.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "archive/arc_exception.h"
 #include "archive/arc_stream.h"
+#include "archive/format_util.h"
 #include "archive/zip_archiver.h"
-#include "archive_fixture.h"
+#include "tests/archive/archive_fixture.h"
 
 namespace archive {
 namespace {
@@ -246,15 +248,17 @@ TEST_F(TArcDirManagerTest, Zip64LocatorWithoutEndRecordRaises40) {
   EXPECT_EQ(OpenError("z.zip"), 40);
 }
 
-TEST_F(TArcDirManagerTest, HostileDirectoriesFailCleanly) {
+TEST_F(TArcDirManagerTest, DamagedArchivesNeverPassBadDataAsGood) {
   // Counts and sizes that the file cannot hold, an offset far past the end, and many other
-  // damaged variants of a small archive: each open either succeeds or raises an error, and
-  // decoding every listed entry never reads outside the file.
+  // damaged variants of a small encrypted archive. Each open either succeeds or raises the
+  // component's error or the stream read error; an entry whose decoding is not refused (and
+  // was not skipped at the password prompt) delivered exactly its size, with its CRC-32.
   WriteFile(dir_ / "a.txt", archive_test::CompressibleText(2000));
   WriteFile(dir_ / "b.txt", "bravo");
   ASSERT_TRUE(Shell(dir_, "zip -q -P pw base.zip a.txt b.txt"));
   const std::string base = archive_test::ReadFile(dir_ / "base.zip");
   std::uint32_t x = 12345;
+  int entries_delivered = 0;
   for (int round = 0; round < 300; ++round) {
     std::string bytes = base;
     const int changes = 1 + round % 4;
@@ -266,22 +270,43 @@ TEST_F(TArcDirManagerTest, HostileDirectoriesFailCleanly) {
     if (round % 5 == 0) {
       bytes.resize((x >> 4) % bytes.size());
     }
+    SCOPED_TRACE(round);
     WriteFile(dir_ / "h.zip", bytes);
     TZipArchiver archiver("Archiver");
     archiver.SetFileName(Path("h.zip"));
     archiver.SetPassword("pw");
+    bool skipped = false;
+    archiver.OnPassword = [&skipped](TArcBaseArchiver&, const std::string&, std::string&,
+                                     bool& skip) { skipped = skip = true; };
     try {
       archiver.OpenArchive();
-      for (std::size_t i = 0; i < archiver.EntryCount(); ++i) {
-        TArcNullOutput out;
-        try {
-          archiver.ExtractEntryToStream(i, out);
-        } catch (const platform::EError&) {
-        }
+    } catch (const EArcException&) {
+      continue;
+    } catch (const EShortRecord&) {
+      continue;
+    }
+    for (std::size_t i = 0; i < archiver.EntryCount(); ++i) {
+      const TDirItem& entry = archiver.Entry(i);
+      TArcMemoryOutput out;
+      skipped = false;
+      try {
+        archiver.ExtractEntryToStream(i, out);
+      } catch (const EArcException&) {
+        continue;
+      } catch (const EShortRecord&) {
+        continue;
       }
-    } catch (const platform::EError&) {
+      if (skipped) {
+        continue;
+      }
+      ++entries_delivered;
+      EXPECT_EQ(out.Bytes().size(), entry.UncompressedSize()) << entry.Name;
+      EXPECT_EQ(crc32_z(0, out.Bytes().data(), out.Bytes().size()), entry.CentralHeader.crc32)
+          << entry.Name;
     }
   }
+  // Damage that misses the data (a comment, a time) leaves entries that still decode.
+  EXPECT_GT(entries_delivered, 0);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// GOST's own key rule; its agreement with Botan is in block_cipher_test.cpp.
 #include "crypto/enc_gost.h"
 
 #include <gtest/gtest.h>
@@ -11,27 +12,6 @@ namespace {
 
 using crypto::TEnc_Gost;
 using crypto_test::ToHex;
-
-TEST(TEnc_Gost, AgreesWithBotanOnRandomKeysAndBlocks) {
-  crypto_test::TRandomBytes random(28147);
-  const auto botan = crypto_test::BotanCipher(crypto_test::kBotanGost);
-  ASSERT_TRUE(botan);
-  TEnc_Gost cipher;
-  for (int round = 0; round < 200; ++round) {
-    const std::vector<std::uint8_t> key = random.Next(32);
-    const std::vector<std::uint8_t> plain = random.Next(8);
-    SCOPED_TRACE(ToHex(key));
-    cipher.Init(key.data(), 32);
-    botan->set_key(key);
-    std::vector<std::uint8_t> ours = plain;
-    std::vector<std::uint8_t> theirs(8);
-    cipher.EncryptBlock(ours.data());
-    botan->encrypt(plain.data(), theirs.data());
-    ASSERT_EQ(ToHex(ours), ToHex(theirs));
-    cipher.DecryptBlock(ours.data());
-    ASSERT_EQ(ToHex(ours), ToHex(plain));
-  }
-}
 
 TEST(TEnc_Gost, ShortKeyIsCompletedWithZeroBytes) {
   crypto_test::TRandomBytes random(20);

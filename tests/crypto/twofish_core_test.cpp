@@ -1,3 +1,5 @@
+// The Twofish core's configurations and the registered variant's key rule; the known answers
+// of both configurations and the core's agreement with Botan are in block_cipher_test.cpp.
 #include "crypto/twofish_core.h"
 
 #include <gtest/gtest.h>
@@ -13,56 +15,6 @@ namespace {
 using crypto::TTwofishCore;
 using crypto_test::FromHex;
 using crypto_test::ToHex;
-
-struct TBlockCase {
-  const char* key;
-  const char* plain;
-  const char* cipher;
-};
-
-// Published Twofish known answers ("Twofish: A 128-Bit Block Cipher", appendix A.1, and the
-// submission's ecb_tbl.txt first entries), one per key length.
-constexpr TBlockCase kTwofishCases[] = {
-    {"00000000000000000000000000000000", "00000000000000000000000000000000",
-     "9F589F5CF6122C32B6BFEC2F2AE8C35A"},
-    {"0123456789ABCDEFFEDCBA98765432100011223344556677", "00000000000000000000000000000000",
-     "CFD1D2E5A9BE9CDF501F13B892BD2248"},
-    {"0123456789ABCDEFFEDCBA987654321000112233445566778899AABBCCDDEEFF",
-     "00000000000000000000000000000000", "37527BE0052334B89F0CFCCAE87CFA20"},
-};
-
-TEST(TTwofishCore, StandardConfigurationReproducesPublishedVectors) {
-  for (const TBlockCase& c : kTwofishCases) {
-    SCOPED_TRACE(c.key);
-    const std::vector<std::uint8_t> key = FromHex(c.key);
-    TTwofishCore core(crypto::kTwofishStandard);
-    core.SetKey(key.data(), key.size());
-    std::vector<std::uint8_t> block = FromHex(c.plain);
-    core.EncryptBlock(block.data());
-    EXPECT_EQ(ToHex(block), c.cipher);
-    core.DecryptBlock(block.data());
-    EXPECT_EQ(ToHex(block), c.plain);
-  }
-}
-
-TEST(TTwofishCore, StandardConfigurationAgreesWithBotan) {
-  crypto_test::TRandomBytes random(1998);
-  const auto botan = crypto_test::BotanCipher("Twofish");
-  ASSERT_TRUE(botan);
-  for (int round = 0; round < 150; ++round) {
-    const std::vector<std::uint8_t> key = random.Next(16 + 8 * (round % 3));
-    const std::vector<std::uint8_t> plain = random.Next(16);
-    SCOPED_TRACE(ToHex(key));
-    TTwofishCore core(crypto::kTwofishStandard);
-    core.SetKey(key.data(), key.size());
-    botan->set_key(key);
-    std::vector<std::uint8_t> ours = plain;
-    std::vector<std::uint8_t> theirs(16);
-    core.EncryptBlock(ours.data());
-    botan->encrypt(plain.data(), theirs.data());
-    ASSERT_EQ(ToHex(ours), ToHex(theirs));
-  }
-}
 
 // The registered cipher is the verified core with exactly the two settled differences: 15
 // double rounds whose round-key window moves by two words (K[8..11] first, K[36..39] last),
@@ -93,31 +45,6 @@ TEST(TEnc_Twofish, IsTheCoreInTheVariantConfiguration) {
     ASSERT_NE(ToHex(a), ToHex(c));
     cipher.DecryptBlock(a.data());
     ASSERT_EQ(ToHex(a), ToHex(plain));
-  }
-}
-
-// Known answers of the variant, computed by a separate implementation written from the
-// cipher's definition (checked first against the published all-zero 128-bit vector above)
-// with the two settled differences applied: 20-, 0- and 32-byte keys.
-constexpr TBlockCase kVariantCases[] = {
-    {"0102030405060708090A0B0C0D0E0F1011121314", "101112131415161718191A1B1C1D1E1F",
-     "A537E3961CAF6DCF9448C1334B48D6ED"},
-    {"", "00000000000000000000000000000000", "1C2AEAA7E1740CFC567004FC106A3E33"},
-    {"000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F",
-     "00000000000000000000000000000000", "73B95E37FE64E9B64413CD93C6B23D8B"},
-};
-
-TEST(TEnc_Twofish, ReproducesIndependentVariantAnswers) {
-  for (const TBlockCase& c : kVariantCases) {
-    SCOPED_TRACE(c.key);
-    const std::vector<std::uint8_t> key = FromHex(c.key);
-    crypto::TEnc_Twofish cipher;
-    cipher.Init(key.data(), static_cast<std::ptrdiff_t>(key.size()));
-    std::vector<std::uint8_t> block = FromHex(c.plain);
-    cipher.EncryptBlock(block.data());
-    EXPECT_EQ(ToHex(block), c.cipher);
-    cipher.DecryptBlock(block.data());
-    EXPECT_EQ(ToHex(block), c.plain);
   }
 }
 

@@ -91,7 +91,8 @@ class AccessTest : public ::testing::Test {
     AddTableToFile(path, SocieteTable());
     if (!societe_rows.empty()) {
       TDBFileIO file_io(mtDisk);
-      file_io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
+      file_io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite,
+                   platform::TFileShare::DenyNone);
       file_io.VerifyPassword(password);
       TTableIO table(file_io);
       table.SetTableName("Societe");
@@ -138,16 +139,7 @@ class AccessTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-// Expects `work` to raise the database error with exactly `message`.
-template <class TWork>
-void ExpectDatabaseError(TWork&& work, const std::string& message) {
-  try {
-    work();
-    ADD_FAILURE() << "no error; expected: " << message;
-  } catch (const EDatabaseError& error) {
-    EXPECT_EQ(std::string(error.what()), message);
-  }
-}
+using database::storage::test::ExpectDatabaseError;
 
 // Answers the login dialog from a script and records what it was shown.
 class TScriptedLogin final : public platform::IDialogs {

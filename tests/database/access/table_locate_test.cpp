@@ -144,7 +144,7 @@ TEST_F(TRangeTest, DetailFollowsTheMastersCurrentRecord) {
   EXPECT_EQ(detail.RecordCount(), 8);
 }
 
-TEST_F(TRangeTest, LinkChecks) {
+TEST_F(TRangeTest, CircularOrUnknownMasterLinksAreRefused) {
   auto master = OpenDepts();
   TDataSource own(nullptr);
   own.SetDataSet(master.get());

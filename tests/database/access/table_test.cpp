@@ -61,7 +61,7 @@ TEST_F(TTableTest, OpensByPathAndReadsInPrimaryIndexOrder) {
   EXPECT_EQ(values, (std::vector<TValue>{std::string("Mu"), 3.0}));
 }
 
-TEST_F(TTableTest, RecNoAndBookmarks) {
+TEST_F(TTableTest, RecNoIgnoresOutOfRangeValuesAndBookmarksReturn) {
   const std::string path = MakeDatabase({{"A", 1}, {"B", 2}, {"C", 3}});
   auto cursor = Cursor(path);
   cursor->Open();

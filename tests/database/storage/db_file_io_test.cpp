@@ -20,6 +20,7 @@ namespace database::storage {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ExpectDatabaseError;
 
 class TDBFileIOTest : public ::testing::Test {
  protected:
@@ -76,7 +77,7 @@ void SetVersion(std::vector<std::uint8_t>& bytes, const std::string& version) {
   std::copy(version.begin(), version.end(), bytes.begin() + kVersionOffset);
 }
 
-TEST_F(TDBFileIOTest, VersionChecks) {
+TEST_F(TDBFileIOTest, OpenRefusesVersion1Point00AndVersionsAbove2Point0) {
   struct TCase {
     const char* version;
     const char* error;
@@ -114,10 +115,11 @@ TEST_F(TDBFileIOTest, AlgorithmNamesAreLookedAtOnlyWhenTheirFlagIsSet) {
   EXPECT_EQ(OpenError(path), "Compression algorithm module 'Deflate' not found");
 }
 
-TEST_F(TDBFileIOTest, VerifyPassword) {
+TEST_F(TDBFileIOTest, VerifyPasswordAcceptsOnlyTheRightPasswordOfAnEncryptedFile) {
   TDBFileIO plain;
   EXPECT_FALSE(plain.VerifyPassword("x"));  // not open
-  plain.Open(MakeFile(), mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
+  plain.Open(MakeFile(), mtDisk, 0, platform::TFileAccess::ReadWrite,
+             platform::TFileShare::DenyNone);
   EXPECT_TRUE(plain.VerifyPassword(""));
   EXPECT_TRUE(plain.VerifyPassword("anything"));
   plain.Close();
@@ -126,7 +128,8 @@ TEST_F(TDBFileIOTest, VerifyPassword) {
   options.encrypt = true;
   options.password = "zapto";
   TDBFileIO io;
-  io.Open(MakeFile(options), mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
+  io.Open(MakeFile(options), mtDisk, 0, platform::TFileAccess::ReadWrite,
+          platform::TFileShare::DenyNone);
   EXPECT_FALSE(io.VerifyPassword("Zapto"));
   std::uint8_t byte = 1;
   EXPECT_ANY_THROW(io.EncodeBuffer(&byte, &byte, true, 1));  // no key yet
@@ -141,12 +144,8 @@ TEST_F(TDBFileIOTest, ReadOnlyAttributeOpensForReadingOnly) {
   io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
   EXPECT_TRUE(io.FileIsReadOnly());
   const std::uint8_t byte = 0;
-  try {
-    io.WriteAt(5000, std::span<const std::uint8_t>(&byte, 1));
-    ADD_FAILURE();
-  } catch (const EDatabaseError& error) {
-    EXPECT_STREQ(error.what(), "Cannot modify a read-only database");
-  }
+  ExpectDatabaseError([&] { io.WriteAt(5000, std::span<const std::uint8_t>(&byte, 1)); },
+                      "Cannot modify a read-only database");
 }
 
 TEST_F(TDBFileIOTest, MemoryNames) {
@@ -209,12 +208,7 @@ TEST_F(TDBFileIOTest, LockHeldByAnotherHandleTimesOut) {
   waiter.SetLockRetrySource([] { return TLockRetryRule{3, 1}; });
   holder.AcquireLock();
   holder.AcquireLock();  // nested: still one lock
-  try {
-    waiter.AcquireLock();
-    ADD_FAILURE();
-  } catch (const EDatabaseError& error) {
-    EXPECT_STREQ(error.what(), "Wait for unlock time out");
-  }
+  ExpectDatabaseError([&] { waiter.AcquireLock(); }, "Wait for unlock time out");
   holder.ReleaseLock();
   EXPECT_THROW(waiter.AcquireLock(), EDatabaseError);  // the outer acquire still holds it
   holder.ReleaseLock();
@@ -227,7 +221,9 @@ TEST_F(TDBFileIOTest, ExclusiveOpenRefusesASecondOpen) {
   TDBFileIO first;
   first.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::Exclusive);
   TDBFileIO second;
-  EXPECT_THROW(second.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone), platform::EFileError);
+  EXPECT_THROW(second.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite,
+                           platform::TFileShare::DenyNone),
+               platform::EFileError);
 }
 
 // The same work on an exclusive open (page cache, cached keys, no byte lock calls) and on a
@@ -249,7 +245,8 @@ TEST_F(TDBFileIOTest, ExclusiveAndSharedOpensWriteTheSameBytes) {
                      {{"PK", TIndexOptions{}.Include(tiPrimary), {0}}, {"ByName", {}, {1, 0}}}});
     {
       TDBFileIO io;
-      io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, exclusive ? platform::TFileShare::Exclusive : platform::TFileShare::DenyNone);
+      io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite,
+              exclusive ? platform::TFileShare::Exclusive : platform::TFileShare::DenyNone);
       ASSERT_TRUE(io.VerifyPassword("pw"));
       TTableIO table(io);
       table.SetTableName("T");

@@ -27,19 +27,37 @@ TEST(FieldStorageWidth, WidthsOfTheStoredTypes) {
     EXPECT_EQ(FieldStorageWidth(c.type, c.size), c.width) << int{c.type};
   }
   for (const int type : {8, 12, 24, 35, 0, 200}) {
-    try {
-      FieldStorageWidth(static_cast<std::uint8_t>(type), 10);
-      ADD_FAILURE() << type;
-    } catch (const EDatabaseError& error) {
-      EXPECT_STREQ(error.what(), "General error");
-    }
+    SCOPED_TRACE(type);
+    test::ExpectDatabaseError([&] { FieldStorageWidth(static_cast<std::uint8_t>(type), 10); },
+                              "General error");
   }
 }
 
-TEST(IsBlobType, ExactlyTheBlobCodes) {
-  for (int type = 0; type < 40; ++type) {
-    const bool expected = (type >= 15 && type <= 21) || type == 30 || type == 31;
-    EXPECT_EQ(IsBlobType(static_cast<std::uint8_t>(type)), expected) << type;
+TEST(IsBlobType, TheStoredCodesOfTheTypeTableWithTheirForm) {
+  // The field-type table of the file format: the code each type is stored as (frozen: files
+  // the product wrote hold them) and whether its value lies in a BLOB area.
+  struct TCase {
+    TFieldType type;
+    int stored_code;
+    bool blob;
+  };
+  constexpr TCase kCases[] = {
+      {ftString, 1, false},     {ftSmallint, 2, false},  {ftInteger, 3, false},
+      {ftWord, 4, false},       {ftBoolean, 5, false},   {ftFloat, 6, false},
+      {ftCurrency, 7, false},   {ftDate, 9, false},      {ftTime, 10, false},
+      {ftDateTime, 11, false},  {ftAutoInc, 14, false},  {ftBlob, 15, true},
+      {ftMemo, 16, true},       {ftGraphic, 17, true},   {ftFmtMemo, 18, true},
+      {ftParadoxOle, 19, true}, {ftDBaseOle, 20, true},  {ftTypedBinary, 21, true},
+      {ftFixedChar, 23, false}, {ftLargeint, 25, false}, {ftOraBlob, 30, true},
+      {ftOraClob, 31, true},
+  };
+  for (const TCase& c : kCases) {
+    EXPECT_EQ(static_cast<int>(c.type), c.stored_code);
+    EXPECT_EQ(IsBlobType(static_cast<std::uint8_t>(c.type)), c.blob) << c.stored_code;
+  }
+  // Codes outside the table are no BLOBs either.
+  for (const int code : {0, 8, 12, 13, 22, 24, 29, 32, 35, 255}) {
+    EXPECT_FALSE(IsBlobType(static_cast<std::uint8_t>(code))) << code;
   }
 }
 
@@ -74,11 +92,7 @@ TEST(TTableIO, DefinitionsLoadedFromTheHeader) {
                       {"F", ftInteger, 0, 0}},
                      {{"Eight", TIndexOptions{}, {0, 1, 2, 4, 5, 6, 7, 1}},
                       {"Prim", TIndexOptions{}.Include(tiPrimary), {4}}}};
-  TNewDatabaseOptions options;
-  options.encrypt = true;
-  options.compress = true;
-  options.password = "pw";
-  test::TMemoryDatabase db(options, {table});
+  test::TMemoryDatabase db(test::EncryptedOptions("pw"), {table});
   TTableIO& io = db.Table("t");
   EXPECT_EQ(io.AutoIncFieldNo(), 0);  // the first of two AutoInc fields
   EXPECT_EQ(io.IndexDefs()[0].Fields().size(), 8u);

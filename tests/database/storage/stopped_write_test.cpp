@@ -73,7 +73,8 @@ class TCopy {
  public:
   explicit TCopy(std::vector<std::uint8_t> bytes)
       : stream_(std::move(bytes)), registration_(stream_), io_(mtMemory), table_(io_) {
-    io_.Open(registration_.Name(), mtMemory, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
+    io_.Open(registration_.Name(), mtMemory, 0, platform::TFileAccess::ReadWrite,
+             platform::TFileShare::DenyNone);
     io_.VerifyPassword(kPassword);
     table_.SetTableName("T");
     table_.Open();

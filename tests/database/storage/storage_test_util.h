@@ -2,6 +2,8 @@
 // Shared fixtures of the storage tests: a database in memory made through the creation API,
 // and a record buffer that holds one value per field in its stored form.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "crypto/memory_stream.h"
 #include "database/storage/database_creator.h"
+#include "database/storage/database_error.h"
 #include "database/storage/db_file_io.h"
 #include "database/storage/db_stream.h"
 #include "database/storage/field_buffers.h"
@@ -18,6 +21,26 @@
 #include "database/storage/table_io.h"
 
 namespace database::storage::test {
+
+// Expects `work` to raise the database error with exactly `message`.
+template <class TWork>
+void ExpectDatabaseError(TWork&& work, const std::string& message) {
+  try {
+    work();
+    ADD_FAILURE() << "no error; expected: " << message;
+  } catch (const EDatabaseError& error) {
+    EXPECT_EQ(std::string(error.what()), message);
+  }
+}
+
+// Options of an encrypted database with compressed BLOBs, keyed by `password`.
+inline TNewDatabaseOptions EncryptedOptions(const std::string& password) {
+  TNewDatabaseOptions options;
+  options.encrypt = true;
+  options.compress = true;
+  options.password = password;
+  return options;
+}
 
 // A memory database, registered and open through a file reader, with its tables' readers.
 class TMemoryDatabase {
@@ -33,7 +56,8 @@ class TMemoryDatabase {
   }
 
   void Open(const std::string& password = {}) {
-    file_io_.Open(registration_.Name(), mtMemory, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
+    file_io_.Open(registration_.Name(), mtMemory, 0, platform::TFileAccess::ReadWrite,
+                  platform::TFileShare::DenyNone);
     file_io_.VerifyPassword(password);
   }
   // Closes every table reader and the file, then opens the file again (a fresh load).

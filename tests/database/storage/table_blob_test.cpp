@@ -51,7 +51,7 @@ TEST(TTableIOBlob, AreaSizesAndPaddingOfNewValues) {
                           [](auto b) { return b == 0; }));
 }
 
-TEST(TTableIOBlob, RewritePlacements) {
+TEST(TTableIOBlob, RewrittenValueStaysInItsAreaGrowsAtTheEndOrMoves) {
   TMemoryDatabase db({}, {BlobTable()});
   TTableIO& io = db.Table("T");
   TRecordBuffer record(io);

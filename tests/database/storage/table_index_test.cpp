@@ -11,6 +11,7 @@ namespace database::storage {
 namespace {
 
 using test::Append;
+using test::ExpectDatabaseError;
 using test::ReadInt32At;
 using test::TMemoryDatabase;
 using test::TRecordBuffer;
@@ -197,7 +198,7 @@ TEST(TTableIOIndex, EmptyBlobKeysCompareAsEmptyTexts) {
   EXPECT_EQ(io.RecordList(IndexList(0)).back().RecordNo, 2);
 }
 
-TEST(TTableIOIndex, UniquenessMessages) {
+TEST(TTableIOIndex, DuplicateUniqueKeyIsRefusedWithItsValues) {
   TNewTableDef table{
       "T",
       {{"City", ftString, 20, 0}, {"N", ftInteger, 0, 0}},
@@ -210,20 +211,12 @@ TEST(TTableIOIndex, UniquenessMessages) {
   Append(io, record);
   record.Text(0, "SFAX").Int(1, 4);  // differs only in case: refused by CityCI
   TFieldBuffers buffers = record.Buffers();
-  try {
-    io.AppendRecord(buffers, TFlushMode::Keep);
-    ADD_FAILURE();
-  } catch (const EDatabaseError& error) {
-    EXPECT_STREQ(error.what(), "Invalid unique field value 'SFAX'");
-  }
+  ExpectDatabaseError([&] { io.AppendRecord(buffers, TFlushMode::Keep); },
+                      "Invalid unique field value 'SFAX'");
   record.Text(0, "Sfax").Int(1, 3);
   buffers = record.Buffers();
-  try {
-    io.AppendRecord(buffers, TFlushMode::Keep);
-    ADD_FAILURE();
-  } catch (const EDatabaseError& error) {
-    EXPECT_STREQ(error.what(), "Invalid unique field value 'Sfax,3'");
-  }
+  ExpectDatabaseError([&] { io.AppendRecord(buffers, TFlushMode::Keep); },
+                      "Invalid unique field value 'Sfax,3'");
   EXPECT_EQ(io.Header().record_total, 1);  // nothing written
   // Modifying the record without changing its key passes.
   buffers = record.Buffers();

@@ -13,6 +13,7 @@ namespace database::storage {
 namespace {
 
 using test::Append;
+using test::ExpectDatabaseError;
 using test::ReadInt32At;
 using test::TMemoryDatabase;
 using test::TRecordBuffer;
@@ -27,16 +28,11 @@ TNewTableDef CompanyTable() {
                       {}};
 }
 
-TEST(TTableIO, MissingTableAndOpenCounting) {
+TEST(TTableIO, OpenRaisesForAMissingTableAndCountsItsUsers) {
   TMemoryDatabase db({}, {CompanyTable()});
   TTableIO io(db.FileIO());
   io.SetTableName("Clients");
-  try {
-    io.Open();
-    ADD_FAILURE();
-  } catch (const EDatabaseError& error) {
-    EXPECT_STREQ(error.what(), "Table 'Clients' not found");
-  }
+  ExpectDatabaseError([&] { io.Open(); }, "Table 'Clients' not found");
   EXPECT_EQ(io.OpenCount(), 0);
   io.SetTableName("SOCIETE");
   io.Open();
@@ -134,7 +130,7 @@ TEST(TTableIO, RecordTabBlockBoundaryAt1024) {
   EXPECT_EQ(read.IntOf(0), 500);
 }
 
-TEST(TTableIO, AutoIncrementRules) {
+TEST(TTableIO, AutoIncrementGivesTheNextValueAndKeepsTheLargestGiven) {
   TMemoryDatabase db({}, {CompanyTable()});
   TTableIO& io = db.Table("Societe");
   TRecordBuffer record(io);
@@ -215,11 +211,7 @@ TEST(TTableIO, DeletedRecordsStayCountedAndDisappearOnReload) {
 }
 
 TEST(TTableIO, ReadFieldOfRecordDecodesOneField) {
-  TNewDatabaseOptions options;
-  options.encrypt = true;
-  options.compress = true;
-  options.password = "pw";
-  TMemoryDatabase db(options, {CompanyTable()});
+  TMemoryDatabase db(test::EncryptedOptions("pw"), {CompanyTable()});
   TTableIO& io = db.Table("Societe");
   TRecordBuffer record(io);
   record.Text(1, "Tunis").Blob(3, std::vector<std::uint8_t>(1000, 7));
@@ -260,7 +252,8 @@ TEST(TTableIO, ModifyRefusesAnImageOutsideTheFile) {
 TEST(TTableIO, WritesAreRefusedOnAReadOnlyDatabase) {
   TMemoryDatabase db({}, {CompanyTable()});
   db.FileIO().Close();
-  db.FileIO().Open(db.Name(), mtMemory, 0, platform::TFileAccess::Read, platform::TFileShare::DenyNone);
+  db.FileIO().Open(db.Name(), mtMemory, 0, platform::TFileAccess::Read,
+                   platform::TFileShare::DenyNone);
   TTableIO io(db.FileIO());
   io.SetTableName("Societe");
   io.Open();
