@@ -71,12 +71,12 @@ TSearchResult TTableIO::SearchIndex(const TFieldBuffers& buffers, const TRecordL
   while (lo <= hi) {
     const int mid = (lo + hi) / 2;
     result.position = mid;
-    const int c = CompareKey(buffers, list[static_cast<std::size_t>(mid)].RecordNo, index, partial,
-                             field_count);
-    if (c > 0) {
+    const int order = CompareKey(buffers, list[static_cast<std::size_t>(mid)].RecordNo, index,
+                                 partial, field_count);
+    if (order > 0) {
       result.state = 1;
       lo = mid + 1;
-    } else if (c < 0) {
+    } else if (order < 0) {
       result.state = -1;
       hi = mid - 1;
     } else {
@@ -94,17 +94,17 @@ TSearchResult TTableIO::SearchIndexBound(const TFieldBuffers& buffers, const TRe
   int hi = static_cast<int>(list.size()) - 1;
   while (lo <= hi) {
     const int mid = (lo + hi) / 2;
-    const int c = CompareKey(buffers, list[static_cast<std::size_t>(mid)].RecordNo, index, partial,
-                             field_count);
+    const int order = CompareKey(buffers, list[static_cast<std::size_t>(mid)].RecordNo, index,
+                                 partial, field_count);
     if (result.state != 0) {
       result.position = mid;
     }
-    if (c > 0) {
+    if (order > 0) {
       lo = mid + 1;
       if (result.state != 0) {
         result.state = 1;
       }
-    } else if (c < 0) {
+    } else if (order < 0) {
       hi = mid - 1;
       if (result.state != 0) {
         result.state = -1;

@@ -122,32 +122,34 @@ void TTableIO::LoadIndexDefs() {
 }
 
 void TTableIO::LoadRecordTab() {
-  const std::int32_t n = header_.record_total;
-  const std::size_t block_count = BlocksForItems(static_cast<std::size_t>(n));
+  const std::int32_t record_total = header_.record_total;
+  const std::size_t block_count = BlocksForItems(static_cast<std::size_t>(record_total));
   // A record total that the file cannot hold is refused before anything is allocated.
   if (static_cast<std::int64_t>(block_count) * static_cast<std::int64_t>(kRecordTabBlockSize) >
       file_io_.FileSize()) {
-    RaiseDamaged("table '" + header_.name + "': record total " + Num(n) + " beyond the file");
+    RaiseDamaged("table '" + header_.name + "': record total " + Num(record_total) +
+                 " beyond the file");
   }
   record_tab_blocks_.assign(block_count, 0);
-  record_tab_.assign(static_cast<std::size_t>(n), TRecordTabItem{});
+  record_tab_.assign(static_cast<std::size_t>(record_total), TRecordTabItem{});
   std::vector<std::uint8_t> block(kRecordTabBlockSize);
   std::int64_t position = header_.record_tab_offset;
-  std::size_t k = 0;
-  for (std::size_t b = 0; k < static_cast<std::size_t>(n); ++b) {
-    const std::size_t count = std::min(kItemsPerBlock, static_cast<std::size_t>(n) - k);
+  std::size_t loaded = 0;
+  for (std::size_t block_no = 0; loaded < static_cast<std::size_t>(record_total); ++block_no) {
+    const std::size_t count =
+        std::min(kItemsPerBlock, static_cast<std::size_t>(record_total) - loaded);
     const std::size_t bytes = kBlockLinkSize + count * kRecordTabItemSize;
     CheckInsideFile(file_io_, position, static_cast<std::int64_t>(bytes),
                     "table '" + header_.name + "': record tab block");
-    record_tab_blocks_[b] = static_cast<std::int32_t>(position);
+    record_tab_blocks_[block_no] = static_cast<std::int32_t>(position);
     const std::span<std::uint8_t> data(block.data(), bytes);
     file_io_.ReadAt(position, data);
     for (std::size_t j = 0; j < count; ++j) {
-      record_tab_[k + j] =
+      record_tab_[loaded + j] =
           DecodeRecordTabItem(data.subspan(kBlockLinkSize + j * kRecordTabItemSize));
     }
     position = DecodeBlockLink(data);
-    k += count;
+    loaded += count;
   }
 }
 

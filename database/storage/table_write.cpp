@@ -104,8 +104,8 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
   BringUpToDate();
   CheckIndexTabs();
   CheckUniqueForAppend(buffers);
-  const std::int32_t n = header_.record_total;
-  if (n == std::numeric_limits<std::int32_t>::max()) {
+  const std::int32_t record_no = header_.record_total;
+  if (record_no == std::numeric_limits<std::int32_t>::max()) {
     RaiseDatabaseError(TDbMessage::DatabaseFull);
   }
 
@@ -113,17 +113,18 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
   // write went through.
   TTableHeader next = header_;
   if (auto_inc_field_ >= 0) {
-    const std::size_t f = static_cast<std::size_t>(auto_inc_field_);
-    std::span<std::uint8_t> value =
-        f < buffers.Count() && buffers[f].Active ? buffers[f].Bytes() : std::span<std::uint8_t>{};
-    const std::int32_t v = value.size() >= 4 ? LoadInteger(value) : 0;
-    if (v == 0) {
+    const std::size_t field = static_cast<std::size_t>(auto_inc_field_);
+    std::span<std::uint8_t> value = field < buffers.Count() && buffers[field].Active
+                                        ? buffers[field].Bytes()
+                                        : std::span<std::uint8_t>{};
+    const std::int32_t given = value.size() >= 4 ? LoadInteger(value) : 0;
+    if (given == 0) {
       ++next.last_auto_inc;
       if (value.size() >= 4) {
         StoreInteger(value, next.last_auto_inc);
       }
-    } else if (v > next.last_auto_inc) {
-      next.last_auto_inc = v;
+    } else if (given > next.last_auto_inc) {
+      next.last_auto_inc = given;
     }
   }
 
@@ -143,16 +144,16 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
   // one is needed) is built first and written as one run, so that a value that cannot be
   // encoded leaves the file as it was.
   const std::int64_t end = file_io_.FileSize();
-  const bool new_block = n % static_cast<std::int32_t>(kItemsPerBlock) == 0;
+  const bool new_block = record_no % static_cast<std::int32_t>(kItemsPerBlock) == 0;
   const std::int64_t data_offset = new_block ? end + kRecordTabBlockSize : end;
   if (data_offset + record_size_ > kMaxDatabaseSize) {
     RaiseDatabaseError(TDbMessage::DatabaseFull);
   }
-  const std::int32_t d = static_cast<std::int32_t>(data_offset);
+  const std::int32_t image_offset = static_cast<std::int32_t>(data_offset);
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(data_offset - end), 0);
   std::vector<std::uint8_t> image(static_cast<std::size_t>(record_size_), 0);
   TNewBlobAreas areas;
-  areas.position = std::int64_t{d} + record_size_;
+  areas.position = std::int64_t{image_offset} + record_size_;
   for (std::size_t i = 0; i < count; ++i) {
     TFieldBufferItem& item = buffers[i];
     const TStoredFieldDef& def = field_defs_[i];
@@ -185,13 +186,13 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
   }
   if (new_block) {
     EncodeBlockLink(0, tail);
-    EncodeRecordTabItem(TRecordTabItem{d, kRecordLive},
+    EncodeRecordTabItem(TRecordTabItem{image_offset, kRecordLive},
                         std::span<std::uint8_t>(tail).subspan(kBlockLinkSize));
   }
   tail.insert(tail.end(), image.begin(), image.end());
   tail.insert(tail.end(), areas.bytes.begin(), areas.bytes.end());
 
-  const std::vector<TIndexInsert> plan = PlanIndexInserts(buffers, n);
+  const std::vector<TIndexInsert> plan = PlanIndexInserts(buffers, record_no);
   std::vector<std::int32_t> new_index_blocks;
   if (new_block) {
     for (std::size_t i = 0; i < plan.size(); ++i) {
@@ -200,7 +201,7 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
       std::vector<std::uint8_t> block(kIndexTabBlockSize, 0);
       EncodeIndexTabItem(plan[i].item, std::span<std::uint8_t>(block).subspan(kBlockLinkSize));
       tail.insert(tail.end(), block.begin(), block.end());
-      if (n == 0) {
+      if (record_no == 0) {
         next.indexes[i].index_tab_offset = static_cast<std::int32_t>(at);
       }
     }
@@ -210,15 +211,15 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
   }
   bool chain_head_moved = false;
   for (std::size_t i = 0; i < plan.size(); ++i) {
-    if (n > 0 && plan[i].position == 0) {
-      next.indexes[i].chain_head = n;
+    if (record_no > 0 && plan[i].position == 0) {
+      next.indexes[i].chain_head = record_no;
       chain_head_moved = true;
     }
   }
-  if (n == 0) {
+  if (record_no == 0) {
     next.record_tab_offset = static_cast<std::int32_t>(end);
   }
-  next.record_total = n + 1;
+  next.record_total = record_no + 1;
 
   // The writes, in an order that keeps the file sound at every step: first what lies past the
   // end of the file, which nothing points at yet; then the record tab item, the new record's
@@ -233,7 +234,7 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
     blob_writer_.CheckArea(check.coding, check.plain, check.encoded, check.position);
   }
   if (new_block) {
-    if (n > 0) {
+    if (record_no > 0) {
       std::array<std::uint8_t, kBlockLinkSize> link{};
       EncodeBlockLink(static_cast<std::int32_t>(end), link);
       file_io_.WriteAt(record_tab_blocks_.back(), link);
@@ -244,15 +245,15 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
     }
   } else {
     std::array<std::uint8_t, kRecordTabItemSize> item{};
-    EncodeRecordTabItem(TRecordTabItem{d, kRecordLive}, item);
-    file_io_.WriteAt(RecordTabItemPosition(record_tab_blocks_.back(), n), item);
+    EncodeRecordTabItem(TRecordTabItem{image_offset, kRecordLive}, item);
+    file_io_.WriteAt(RecordTabItemPosition(record_tab_blocks_.back(), record_no), item);
     for (std::size_t i = 0; i < plan.size(); ++i) {
       chains_[i].WriteNode(plan[i].item);
     }
   }
   std::array<std::uint8_t, kTableHeaderSize> next_bytes = header_bytes_;
   EncodeTableHeaderState(next, next_bytes);
-  if ((n == 0 && !plan.empty()) || chain_head_moved) {
+  if ((record_no == 0 && !plan.empty()) || chain_head_moved) {
     file_io_.WriteTableHeader(table_no_, next_bytes);
   } else {
     WriteHeaderRun(next_bytes, AppendStateRun(auto_inc_field_ >= 0));
@@ -265,14 +266,14 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
       chains_[i].AddBlock(new_index_blocks[i]);
     }
   }
-  record_tab_.push_back(TRecordTabItem{d, kRecordLive});
-  LinkIndexInserts(plan, n);
+  record_tab_.push_back(TRecordTabItem{image_offset, kRecordLive});
+  LinkIndexInserts(plan, record_no);
   stale_ = false;
 
-  const RecordRef ref{d, n};
+  const RecordRef ref{image_offset, record_no};
   List(PhysicalList()).push_back(ref);
   InsertIntoIndexLists(plan, ref, notify);
-  key_cache_.RememberAppended(buffers, n);
+  key_cache_.RememberAppended(buffers, record_no);
   if (flush == TFlushMode::Flush) {
     file_io_.Flush();
   }
@@ -349,13 +350,13 @@ void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position,
       continue;
     }
     if (def.FieldType() == ftAutoInc) {
-      const std::int32_t v = length >= 4 ? LoadInteger(item.Bytes()) : 0;
-      if (keep_auto_inc || v == 0) {
+      const std::int32_t given = length >= 4 ? LoadInteger(item.Bytes()) : 0;
+      if (keep_auto_inc || given == 0) {
         continue;  // the stored value stays
       }
       file_io_.EncodeBuffer(item.Buffer, target.data(), IsEncryptedField(field_no), length);
-      if (v > header_.last_auto_inc) {
-        header_.last_auto_inc = v;
+      if (given > header_.last_auto_inc) {
+        header_.last_auto_inc = given;
         EncodeTableHeaderState(header_, header_bytes_);
         WriteHeaderRun(header_bytes_, kLastAutoIncRun);
       }
