@@ -68,15 +68,8 @@ void TTable::SetIndexName(const std::string& name) {
   }
   CheckBrowseMode();
   ChooseIndex();
-  ranged_ = false;
-  range_field_count_ = 0;
-  if (master_link_->Active() && !master_link_->Fields().empty()) {
-    ApplyMasterRange();
-  }
   // A filter still set keeps holding on the new order.
-  if (filtered_) {
-    ApplyFilter();
-  }
+  ApplyMasterRangeAndFilter();
   First();
 }
 
@@ -236,6 +229,10 @@ void TTable::InternalDelete() {
 void TTable::CursorOpened() {
   opening_ = true;
   const platform::TScopeGuard opened([this] { opening_ = false; });
+  ApplyMasterRangeAndFilter();
+}
+
+void TTable::ApplyMasterRangeAndFilter() {
   ranged_ = false;
   range_field_count_ = 0;
   if (master_link_->Active() && !master_link_->Fields().empty()) {

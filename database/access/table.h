@@ -160,6 +160,8 @@ class TTable final : public TDBRecordDataSet {
   bool FilterOrRangeActive() const { return ranged_ || filtered_; }
   // Master ranges.
   void ApplyMasterRange();
+  // The order starts whole again: the master range, then the filter, when they are set.
+  void ApplyMasterRangeAndFilter();
   void CancelRange();
   // Cuts the copied index order down to the range held in the range buffers; false when the
   // order was empty.

@@ -176,6 +176,10 @@ class TTableIO final {
   // The physical-list position of record `record_no` after BringUpToDate; raises "Record %s
   // was deleted by another process" when it is no longer there.
   int PhysicalPositionOfRecord(std::int32_t record_no);
+  // Under the file lock, before a modify or delete: the physical-list position, after
+  // BringUpToDate, of the record now at `physical_position`. Raises "General error" for a
+  // position outside the list, and as PhysicalPositionOfRecord.
+  int CurrentPhysicalPosition(int physical_position);
   void WriteWholeHeader();
   // Writes `run` of the header bytes `bytes` to the table's header in the file.
   void WriteHeaderRun(std::span<const std::uint8_t, kTableHeaderSize> bytes,

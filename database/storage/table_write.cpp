@@ -86,6 +86,16 @@ void TTableIO::ReloadState() {
   stale_ = false;
 }
 
+int TTableIO::CurrentPhysicalPosition(int physical_position) {
+  const TRecordList& physical = List(PhysicalList());
+  if (physical_position < 0 || static_cast<std::size_t>(physical_position) >= physical.size()) {
+    RaiseDatabaseError(TDbMessage::GeneralError);
+  }
+  const std::int32_t record_no = physical[static_cast<std::size_t>(physical_position)].RecordNo;
+  BringUpToDate();
+  return PhysicalPositionOfRecord(record_no);
+}
+
 int TTableIO::PhysicalPositionOfRecord(std::int32_t record_no) {
   const TRecordList& physical = List(PhysicalList());
   const auto found =
@@ -283,15 +293,7 @@ void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position,
                             const TMoveNotification& notify, TFlushMode flush) {
   CheckWritable();
   const TFileLockGuard lock(file_io_);
-  {
-    const TRecordList& physical = List(PhysicalList());
-    if (physical_position < 0 || static_cast<std::size_t>(physical_position) >= physical.size()) {
-      RaiseDatabaseError(TDbMessage::GeneralError);
-    }
-    const std::int32_t record_no = physical[static_cast<std::size_t>(physical_position)].RecordNo;
-    BringUpToDate();
-    physical_position = PhysicalPositionOfRecord(record_no);
-  }
+  physical_position = CurrentPhysicalPosition(physical_position);
   CheckIndexTabs();
   const RecordRef ref = List(PhysicalList())[static_cast<std::size_t>(physical_position)];
   // The image is rewritten where the record tab says it lies: a damaged item must never turn
@@ -377,15 +379,7 @@ void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position,
 void TTableIO::DeleteRecord(int physical_position, TFlushMode flush) {
   CheckWritable();
   const TFileLockGuard lock(file_io_);
-  {
-    const TRecordList& physical = List(PhysicalList());
-    if (physical_position < 0 || static_cast<std::size_t>(physical_position) >= physical.size()) {
-      RaiseDatabaseError(TDbMessage::GeneralError);
-    }
-    const std::int32_t record_no = physical[static_cast<std::size_t>(physical_position)].RecordNo;
-    BringUpToDate();
-    physical_position = PhysicalPositionOfRecord(record_no);
-  }
+  physical_position = CurrentPhysicalPosition(physical_position);
   TRecordList& physical = List(PhysicalList());
   stale_ = true;
   MarkDeleted(physical[static_cast<std::size_t>(physical_position)].RecordNo);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/tools/dbtool/dbtool_test_util.h"
 #include "tools/dbtool/db_tool.h"
 
 namespace dbtool {
@@ -14,20 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using dbtool::test::TRun;
 
-class DbToolSearch : public ::testing::Test {
+class DbToolSearch : public dbtool::test::TDbToolTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qv_dbtool_search_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    TDbToolTest::SetUp();
     std::ofstream(Path("schema.json")) << R"({"tables": [
       {"name": "Clients",
        "fields": [{"name": "ID", "type": "AutoInc"}, {"name": "Name", "type": "String", "size": 30},
@@ -46,19 +39,6 @@ class DbToolSearch : public ::testing::Test {
                             "\n");
     ASSERT_EQ(insert.code, 0) << insert.err;
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-  static TRun Run(std::vector<std::string> args, const std::string& input = {}) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunDbTool(args, in, out, err);
-    return TRun{code, out.str(), err.str()};
-  }
-
-  fs::path dir_;
 };
 
 constexpr char kClient12[] = R"({"ID":1,"Name":"Client 12","N":3000,"Born":"1980-05-05"})"

@@ -22,6 +22,7 @@
 #include "platform/byte_order.h"
 #include "platform/file_system.h"
 #include "tests/database/access/access_test_util.h"
+#include "tests/tools/dbtool/dbtool_test_util.h"
 
 namespace dbtool {
 namespace {
@@ -30,20 +31,12 @@ using namespace database::access;
 
 namespace fs = std::filesystem;
 
-struct TRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using dbtool::test::TRun;
 
-class DbTool : public ::testing::Test {
+class DbTool : public dbtool::test::TDbToolTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qv_dbtool_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    TDbToolTest::SetUp();
     std::ofstream(Path("schema.json")) << R"({"tables": [
       {"name": "Societe",
        "fields": [{"name": "ID", "type": "AutoInc"}, {"name": "Nom", "type": "String", "size": 40},
@@ -56,24 +49,11 @@ class DbTool : public ::testing::Test {
                    {"name": "ByNom", "options": ["unique", "caseinsensitive"], "fields": ["Nom"]}]},
       {"name": "Config", "fields": [{"name": "Cle", "type": "String", "size": 20}]}]})";
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
   std::string Bytes(const std::string& name) const {
     std::ifstream in(Path(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-
-  static TRun Run(std::vector<std::string> args, const std::string& input = {}) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunDbTool(args, in, out, err);
-    return TRun{code, out.str(), err.str()};
-  }
-
-  fs::path dir_;
 };
 
 const char kRecords[] =
@@ -324,7 +304,7 @@ TEST_F(DbTool, PasswordAndLoginGoThroughTheCursor) {
   EXPECT_EQ(Bytes("db"), before);
 
   // The login dialog, shown with the file name: a wrong answer, a cancel, the right answer.
-  test::TScriptedLogin login;
+  database::access::test::TScriptedLogin login;
   const platform::TDialogsGuard guard(login);
   login.answer = "nope";
   const TRun wrong = Run({"dump", Path("db"), "Societe"});

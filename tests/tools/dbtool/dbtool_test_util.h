@@ -1,0 +1,49 @@
+#pragma once
+// dbtool run in the test's process on files in a per-test temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/dbtool/db_tool.h"
+
+namespace dbtool::test {
+
+// What one run gave: its exit code and what it printed.
+struct TRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+class TDbToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        std::filesystem::temp_directory_path() /
+        ("qv_dbtool_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Runs dbtool with `args` (the command first) and `input` on its standard input.
+  static TRun Run(std::vector<std::string> args, const std::string& input = {}) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = RunDbTool(args, in, out, err);
+    return TRun{code, out.str(), err.str()};
+  }
+
+  std::filesystem::path dir_;
+};
+
+}  // namespace dbtool::test
