@@ -1,3 +1,9 @@
+// The dataset model's state machine: open and close, moving through the records, and the edit
+// cycle (edit, insert, post, cancel, delete) with its events, over the record buffers laid
+// out here. It stays one file past the usual size because every transition reads and resets
+// the same private state (state, current record, buffers, bof/eof) in an order the events
+// make visible; the bookmark's bytes have their own codec (bookmark_format.h).
+
 #include "database/access/db_record_data_set.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// Evaluating a filter expression's node tree against the bound record: comparisons under the
+// filter options, arithmetic, the date functions and the string functions. It stays one file
+// past the usual size because every operator and function is one case of the same evaluation,
+// which reads best whole; the node types are in expr_node.h and expr_types.h.
+
 #include "database/access/expr_parser_base.h"
 
 #include <cmath>

@@ -1,3 +1,8 @@
+// The filter language's recursive-descent grammar, one function per rule, with the binding of
+// names to fields and the type check of each node as it is built. It stays one file past the
+// usual size so that the grammar reads from its top rule down in one place; the scanner is
+// in syntax_parser_base.cpp and the evaluation in expr_parser_base.cpp.
+
 #include "database/access/filter_parser.h"
 
 #include <array>
