@@ -124,7 +124,8 @@ void ReadDatabase(const std::string& name, bool with_password) {
 void WriteDatabase(const std::string& name) {
   TDBFileIO file_io(mtMemory);
   try {
-    file_io.Open(name, mtMemory, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
+    file_io.Open(name, mtMemory, 0, platform::TFileAccess::ReadWrite,
+                 platform::TFileShare::DenyNone);
     file_io.VerifyPassword(kPassword);
     std::vector<std::string> names;
     file_io.ListTableNames(names);
@@ -225,7 +226,8 @@ void WriteSeeds(const std::filesystem::path& dir) {
   {
     TMemoryStreamRegistration registration(stream);
     TDBFileIO file_io(mtMemory);
-    file_io.Open(registration.Name(), mtMemory, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
+    file_io.Open(registration.Name(), mtMemory, 0, platform::TFileAccess::ReadWrite,
+                 platform::TFileShare::DenyNone);
     TTableIO table(file_io);
     table.SetTableName("T");
     table.Open();

@@ -53,14 +53,15 @@ struct TSearchResult {
 // Invariants while open (open count >= 1): the definitions, layout, header copy, record tab
 // items and block offsets describe the table as this reader last read or wrote it; the
 // physical list holds every live record in ascending record number, the list of index i the
-// live records in its key order.
+// live records in its key order. Closed: no definitions and no lists; the table number and
+// the header copy survive. Points at the file reader, which must outlive it.
 //
-// Its operations are split by concept: index_chain.h reads and relinks the chains on disk,
-// key_cache.h keeps stored keys in memory, key_compare.h orders one key field, key_text.h
-// formats keys for messages and blob_area_writer.h writes BLOB areas; this file loads the
-// table and keeps the lists, and table_write.cpp appends, modifies and deletes. Closed: no
-// definitions and no lists; the table number and the header copy survive. Points at the file
-// reader, which must outlive it.
+// The reader is the facade of the table's operations; each concept it uses has its own file:
+// index_chain.h reads and relinks the chains on disk, key_cache.h keeps stored keys in
+// memory, key_compare.h orders one key field, key_text.h formats keys for messages,
+// blob_area_writer.h writes BLOB areas and record_list.h names the lists. table_io.cpp loads
+// the table and reads records, table_index.cpp searches the index lists and plans where a
+// record goes in them, and table_write.cpp appends, modifies and deletes.
 class TTableIO final {
  public:
   explicit TTableIO(TDBFileIO& file_io);
