@@ -180,6 +180,14 @@ inline std::int32_t Append(TTableIO& table, TRecordBuffer& record) {
   return table.Header().record_total - 1;
 }
 
+// Reads record `physical_position` of the physical list back into a new buffer.
+inline TRecordBuffer ReadBack(TTableIO& table, int physical_position) {
+  TRecordBuffer record(table);
+  TFieldBuffers buffers = record.Buffers();
+  table.ReadRecord(buffers, table.RecordList(PhysicalList()), physical_position);
+  return record;
+}
+
 inline std::int32_t ReadInt32At(const std::vector<std::uint8_t>& bytes, std::int64_t offset) {
   return LoadInteger(
       std::span<const std::uint8_t>(bytes).subspan(static_cast<std::size_t>(offset), 4));

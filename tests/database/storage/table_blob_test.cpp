@@ -143,9 +143,7 @@ TEST(TTableIOBlob, ReadBackCheckPassesOnSoundStorage) {
     TRecordBuffer record(io);
     record.Blob(1, Bytes(3000, 4)).Blob(2, {'a', 'b'});
     Append(io, record);
-    TRecordBuffer read(io);
-    TFieldBuffers buffers = read.Buffers();
-    io.ReadRecord(buffers, io.RecordList(PhysicalList()), 0);
+    TRecordBuffer read = test::ReadBack(io, 0);
     EXPECT_EQ(read.BlobBytes(1), Bytes(3000, 4));
     EXPECT_EQ(read.BlobBytes(2), (std::vector<std::uint8_t>{'a', 'b'}));
   }

@@ -153,9 +153,7 @@ TEST(TTableIO, AutoIncrementGivesTheNextValueAndKeepsTheLargestGiven) {
   change.Int(0, 0).Text(1, "changed");
   TFieldBuffers buffers = change.Buffers();
   io.ModifyRecord(buffers, 0, {}, TFlushMode::Keep);
-  TRecordBuffer read(io);
-  TFieldBuffers read_buffers = read.Buffers();
-  io.ReadRecord(read_buffers, io.RecordList(PhysicalList()), 0);
+  TRecordBuffer read = test::ReadBack(io, 0);
   EXPECT_EQ(read.IntOf(0), 1);
   EXPECT_EQ(read.TextOf(1), "changed");
   change.Int(0, 70);
@@ -180,9 +178,7 @@ TEST(TTableIO, InactiveItemsAreLeftAlone) {
   read.Float(2, 9.0);
   buffers = read.Buffers();
   io.ModifyRecord(buffers, 0, {}, TFlushMode::Keep);
-  TRecordBuffer check(io);
-  TFieldBuffers check_buffers = check.Buffers();
-  io.ReadRecord(check_buffers, io.RecordList(PhysicalList()), 0);
+  TRecordBuffer check = test::ReadBack(io, 0);
   EXPECT_EQ(check.TextOf(1), "stored");
   EXPECT_EQ(check.FloatOf(2), 9.0);
 }
