@@ -12,7 +12,7 @@ QV_PACKAGES=(
   zip unzip p7zip-full python3
   liblnk-utils  # tests only: lnkinfo, an independent reader of the shortcuts we write
   xvfb xauth x11-apps imagemagick time
-  twm xfonts-base xfonts-75dpi  # tests only: a small window manager (it needs the fonts)
+  twm xfonts-base xfonts-75dpi x11-utils  # tests only: a small window manager (it needs the fonts), xwininfo
 )
 
 qv_missing_packages() {

@@ -10,9 +10,8 @@ work=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
 cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill -9 "$wm_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill -9 "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -25,13 +24,31 @@ for _ in $(seq 1 100); do
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
-twm >"$work/twm.log" 2>&1 &
+# The window manager is ready once it has made its own windows on the root; a window mapped
+# before that would never be framed.
+root_windows() { xwininfo -root -children 2>/dev/null | grep -c '^ *0x' || true; }
+bare=$(root_windows)
+# twm's own defaults would let the user drag out the place of a window mapped before its
+# position is known, holding the server grabbed until a click that never comes: place such a
+# window anywhere (the program moves it to where it belongs) and never grab the server.
+cat >"$work/twmrc" <<'RC'
+NoGrabServer
+RandomPlacement
+UsePPosition "on"
+RC
+twm -f "$work/twmrc" >"$work/twm.log" 2>&1 &
 wm_pid=$!
-sleep 1
-kill -0 "$wm_pid" || { echo "twm did not start"; cat "$work/twm.log"; exit 1; }
+for _ in $(seq 1 300); do
+  [ "$(root_windows)" -gt "$bare" ] && break
+  kill -0 "$wm_pid" 2>/dev/null || break
+  sleep 0.1
+done
+sleep 0.5
+kill -0 "$wm_pid" 2>/dev/null && [ "$(root_windows)" -gt "$bare" ] ||
+  { echo "twm did not start"; cat "$work/twm.log"; exit 1; }
 
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work
-"$tests" --gtest_filter="$filter" | tee "$work/out.txt"
+timeout -k 5 90 "$tests" --gtest_filter="$filter" | tee "$work/out.txt"
 if grep -q '\[  SKIPPED \]' "$work/out.txt" || ! grep -q '\[  PASSED  \]' "$work/out.txt"; then
   echo "the window-manager tests did not run"
   exit 1

@@ -27,8 +27,9 @@ TEST_F(WindowManagerTest, TheOuterFrameLandsAtTheCentredOrigin) {
   const platform::TDialogsGuard guard(dialogs);
   app::TForm_Main main(sleeper);
   main.show();
-  // The window manager frames the window some time after it is mapped.
-  ASSERT_TRUE(QTest::qWaitFor([&main] { return main.frameGeometry() != main.geometry(); }, 5000))
+  // The window manager frames the window some time after it is mapped; on a loaded machine
+  // that may take a while.
+  ASSERT_TRUE(QTest::qWaitFor([&main] { return main.frameGeometry() != main.geometry(); }, 30000))
       << "no frame came";
   QTest::qWait(200);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
