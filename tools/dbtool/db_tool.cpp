@@ -116,12 +116,12 @@ int Create(const TArgs& args, std::ostream& /*out*/) {
   }
   std::vector<TNewTableDef> tables;
   try {
-    const TJsonValue schema = ReadJsonFile(*schema_path);
-    const TJsonValue* list = schema.Find("tables");
+    const TJson schema = ReadJsonFile(*schema_path);
+    const TJson* list = Find(schema, "tables");
     if (list == nullptr) {
       throw EUsage(*schema_path + ": no \"tables\" array");
     }
-    for (const TJsonValue& table : list->Items()) {
+    for (const TJson& table : Items(*list)) {
       tables.push_back(TableFromJson(table));
     }
   } catch (const EJsonError& error) {
@@ -240,12 +240,12 @@ int Dump(const TArgs& args, std::ostream& out, std::ostream& err) {
           table.SetRecNo(position + 1);
         }
       }
-      TJsonValue line = TJsonValue::Object();
+      TJson line = TJson::object();
       for (std::size_t f = 0; f < table.FieldCount(); ++f) {
         TField& field = table.Fields(f);
-        line.Set(platform::AnsiToUtf8(field.FieldName()), FieldToJson(field));
+        line[platform::AnsiToUtf8(field.FieldName())] = FieldToJson(field);
       }
-      out << line.Write() << '\n';
+      out << WriteJson(line) << '\n';
     } catch (const platform::EError& error) {
       err << "dbtool: record " << table.CursorOrder()[static_cast<std::size_t>(position)].RecordNo
           << ": " << EngineText(error) << '\n';
@@ -271,9 +271,9 @@ int Insert(const TArgs& args, std::istream& in, std::ostream& out, std::ostream&
     try {
       // The JSON reader refuses text that is not UTF-8; its messages and those of the value
       // conversions quote the line itself.
-      const TJsonValue line = ParseJson(text);
+      const TJson line = ParseJson(text);
       table.Insert();
-      for (const auto& [key, value] : line.Members()) {
+      for (const auto& [key, value] : Members(line)) {
         TField* field = table.FindField(platform::Utf8ToAnsi(key));
         if (field == nullptr) {
           throw EJsonError("no field '" + key + "'");

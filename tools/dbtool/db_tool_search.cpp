@@ -31,10 +31,10 @@ class TKeyState final {
 // cursor's key buffer), so that each value takes the form its field's type reads.
 std::vector<TValue> KeyValues(TTable& table, const std::string& fields,
                               const std::string& values_json) {
-  const TJsonValue json = ParseJson(values_json);
-  std::vector<TJsonValue> items;
-  if (json.Kind() == TJsonValue::TKind::Array) {
-    items = json.Items();
+  const TJson json = ParseJson(values_json);
+  TJson::array_t items;
+  if (json.is_array()) {
+    items = Items(json);
   } else {
     items.push_back(json);
   }
@@ -55,11 +55,11 @@ std::vector<TValue> KeyValues(TTable& table, const std::string& fields,
   return values;
 }
 
-TJsonValue RecordJson(TTable& table) {
-  TJsonValue line = TJsonValue::Object();
+TJson RecordJson(TTable& table) {
+  TJson line = TJson::object();
   for (std::size_t f = 0; f < table.FieldCount(); ++f) {
     TField& field = table.Fields(f);
-    line.Set(platform::AnsiToUtf8(field.FieldName()), FieldToJson(field));
+    line[platform::AnsiToUtf8(field.FieldName())] = FieldToJson(field);
   }
   return line;
 }
@@ -85,7 +85,7 @@ bool FindRecord(TTable& table, const std::string& fields, const std::string& val
   if (!table.Locate(platform::Utf8ToAnsi(fields), values, options)) {
     return false;
   }
-  out << RecordJson(table).Write() << '\n';
+  out << WriteJson(RecordJson(table)) << '\n';
   return true;
 }
 
@@ -103,15 +103,15 @@ void LookupValues(TTable& table, const std::string& fields, const std::string& v
   for (const std::string& name : SplitFieldNames(ansi_results)) {
     targets.push_back(&table.FieldByName(name));
   }
-  TJsonValue result = TJsonValue::Array();
+  TJson result = TJson::array();
   {
     const TKeyState key(table);
     for (std::size_t i = 0; i < targets.size(); ++i) {
       targets[i]->SetValue((*found)[i]);
-      result.Add(FieldToJson(*targets[i]));
+      result.push_back(FieldToJson(*targets[i]));
     }
   }
-  out << (targets.size() == 1 ? result.Items().front().Write() : result.Write()) << '\n';
+  out << WriteJson(targets.size() == 1 ? result.front() : result) << '\n';
 }
 
 }  // namespace dbtool

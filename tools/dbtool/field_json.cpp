@@ -53,21 +53,17 @@ std::string Hex(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-TJsonValue Integer(std::int64_t value) {
-  return TJsonValue::Number(static_cast<double>(value), std::to_string(value));
+// A value the field cannot take: `why` in UTF-8, quoting the JSON input as it stands.
+// JsonToField puts the field's name in front, once.
+[[noreturn]] void BadValue(const std::string& why) {
+  throw EJsonError(why);
 }
 
-// A value the field cannot take, in UTF-8: the field's name converted, `why` (UTF-8, quoting
-// the JSON input) as it stands.
-[[noreturn]] void BadValue(const TField& field, const std::string& why) {
-  throw EJsonError("field '" + platform::AnsiToUtf8(field.FieldName()) + "': " + why);
-}
-
-int Digits(std::string_view text, std::size_t at, std::size_t count, const TField& field) {
+int Digits(std::string_view text, std::size_t at, std::size_t count) {
   int value = 0;
   for (std::size_t i = at; i < at + count; ++i) {
     if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) {
-      BadValue(field, "'" + std::string(text) + "' is not in the expected form");
+      BadValue("'" + std::string(text) + "' is not in the expected form");
     }
     value = value * 10 + (text[i] - '0');
   }
@@ -75,45 +71,45 @@ int Digits(std::string_view text, std::size_t at, std::size_t count, const TFiel
 }
 
 // The stored day number of "YYYY-MM-DD".
-std::int32_t ParseDate(std::string_view text, const TField& field) {
+std::int32_t ParseDate(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
-    BadValue(field, "a date is YYYY-MM-DD");
+    BadValue("a date is YYYY-MM-DD");
   }
-  const int year = Digits(text, 0, 4, field);
-  const int month = Digits(text, 5, 2, field);
-  const int day = Digits(text, 8, 2, field);
+  const int year = Digits(text, 0, 4);
+  const int month = Digits(text, 5, 2);
+  const int day = Digits(text, 8, 2);
   int y = 0;
   int m = 0;
   int d = 0;
   storage::DayNumberToDate(storage::DateToDayNumber(year, month, day), y, m, d);
   if (year < 1 || y != year || m != month || d != day) {
-    BadValue(field, "'" + std::string(text) + "' is not a date");
+    BadValue("'" + std::string(text) + "' is not a date");
   }
   return storage::DateToDayNumber(year, month, day);
 }
 
 // Milliseconds since midnight of "HH:MM:SS.mmm".
-std::int32_t ParseTime(std::string_view text, const TField& field) {
+std::int32_t ParseTime(std::string_view text) {
   if (text.size() != 12 || text[2] != ':' || text[5] != ':' || text[8] != '.') {
-    BadValue(field, "a time is HH:MM:SS.mmm");
+    BadValue("a time is HH:MM:SS.mmm");
   }
-  const int h = Digits(text, 0, 2, field);
-  const int m = Digits(text, 3, 2, field);
-  const int s = Digits(text, 6, 2, field);
-  const int ms = Digits(text, 9, 3, field);
+  const int h = Digits(text, 0, 2);
+  const int m = Digits(text, 3, 2);
+  const int s = Digits(text, 6, 2);
+  const int ms = Digits(text, 9, 3);
   if (h > 23 || m > 59 || s > 59) {
-    BadValue(field, "'" + std::string(text) + "' is not a time");
+    BadValue("'" + std::string(text) + "' is not a time");
   }
   return ((h * 60 + m) * 60 + s) * 1000 + ms;
 }
 
-std::vector<std::uint8_t> ParseHex(const std::string& text, const TField& field) {
+std::vector<std::uint8_t> ParseHex(const std::string& text) {
   if (text.size() % 2 != 0) {
-    BadValue(field, "a BLOB is an even number of hexadecimal digits");
+    BadValue("a BLOB is an even number of hexadecimal digits");
   }
   const auto digit = [&](char c) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) {
-      BadValue(field, "a BLOB is a string of hexadecimal digits");
+      BadValue("a BLOB is a string of hexadecimal digits");
     }
     return std::isdigit(static_cast<unsigned char>(c))
                ? c - '0'
@@ -127,13 +123,12 @@ std::vector<std::uint8_t> ParseHex(const std::string& text, const TField& field)
   return bytes;
 }
 
-// Writes through the field object, whose conversion and range rules apply; its error gets the
-// field's name in front.
+// Writes through the field object, whose conversion and range rules apply.
 void Assign(TField& field, const TValue& value) {
   try {
     field.SetValue(value);
   } catch (const EDatabaseError& error) {
-    BadValue(field, platform::AnsiToUtf8(error.what()));
+    BadValue(platform::AnsiToUtf8(error.what()));
   }
 }
 
@@ -145,43 +140,43 @@ TDateTime DateTimeOf(const TField& field) {
 }
 
 // A value of a kind no listed field type gives, in its natural JSON form.
-TJsonValue OtherToJson(const TValue& value) {
+TJson OtherToJson(const TValue& value) {
   if (const auto* b = std::get_if<bool>(&value)) {
-    return TJsonValue::Boolean(*b);
+    return TJson(*b);
   }
   if (const auto* i = std::get_if<std::int64_t>(&value)) {
-    return Integer(*i);
+    return TJson(*i);
   }
   if (const auto* d = std::get_if<double>(&value)) {
-    return TJsonValue::Number(*d);
+    return TJson(*d);
   }
   if (const auto* s = std::get_if<std::string>(&value)) {
-    return TJsonValue::String(platform::AnsiToUtf8(*s));
+    return TJson(platform::AnsiToUtf8(*s));
   }
   if (const auto* t = std::get_if<TDateTime>(&value)) {
-    return TJsonValue::Number(t->value);
+    return TJson(t->value);
   }
-  return TJsonValue();
+  return TJson();
 }
 
 }  // namespace
 
-TJsonValue FieldToJson(TField& field) {
+TJson FieldToJson(TField& field) {
   if (field.IsBlob()) {
     TTableBlobStream stream(field, TBlobStreamMode::bmRead);
     std::vector<std::uint8_t> bytes(stream.Size());
     stream.Seek(0);
     bytes.resize(stream.Read(bytes.data(), bytes.size()));
-    return TJsonValue::String(Hex(bytes));
+    return TJson(Hex(bytes));
   }
   switch (field.DataType()) {
     case storage::ftDate:
-      return TJsonValue::String(DateText(DateTimeToStoredDate(DateTimeOf(field))));
+      return TJson(DateText(DateTimeToStoredDate(DateTimeOf(field))));
     case storage::ftTime:
-      return TJsonValue::String(TimeText(DateTimeToStoredTime(DateTimeOf(field))));
+      return TJson(TimeText(DateTimeToStoredTime(DateTimeOf(field))));
     case storage::ftDateTime: {
       const TDateTime value = DateTimeOf(field);
-      return TJsonValue::String(DateText(DateTimeToStoredDate(value)) + "T" +
+      return TJson(DateText(DateTimeToStoredDate(value)) + "T" +
                                 TimeText(DateTimeToStoredTime(value)));
     }
     default:
@@ -189,10 +184,10 @@ TJsonValue FieldToJson(TField& field) {
   }
 }
 
-void JsonToField(const TJsonValue& json, TField& field) {
+void JsonToField(const TJson& json, TField& field) {
   try {
     if (field.IsBlob()) {
-      const std::vector<std::uint8_t> bytes = ParseHex(json.AsString(), field);
+      const std::vector<std::uint8_t> bytes = ParseHex(AsString(json));
       TTableBlobStream(field, TBlobStreamMode::bmWrite).Write(bytes);
       return;
     }
@@ -201,9 +196,9 @@ void JsonToField(const TJsonValue& json, TField& field) {
       case storage::ftFixedChar: {
         // The field would cut a longer text to its size; the tool refuses it instead, so
         // that nothing typed is lost unnoticed.
-        const std::string text = platform::Utf8ToAnsi(json.AsString());
+        const std::string text = platform::Utf8ToAnsi(AsString(json));
         if (text.size() > static_cast<std::size_t>(field.Size())) {
-          BadValue(field, "text longer than " + std::to_string(field.Size()) + " characters");
+          BadValue("text longer than " + std::to_string(field.Size()) + " characters");
         }
         Assign(field, TValue(text));
         return;
@@ -213,29 +208,29 @@ void JsonToField(const TJsonValue& json, TField& field) {
       case storage::ftInteger:
       case storage::ftAutoInc:
       case storage::ftLargeint:
-        Assign(field, TValue(json.AsInteger()));
+        Assign(field, TValue(AsInteger(json)));
         return;
       case storage::ftBoolean:
-        Assign(field, TValue(json.AsBoolean()));
+        Assign(field, TValue(AsBoolean(json)));
         return;
       case storage::ftFloat:
       case storage::ftCurrency:
-        Assign(field, TValue(json.AsNumber()));
+        Assign(field, TValue(AsNumber(json)));
         return;
       case storage::ftDate:
-        Assign(field, TValue(StoredDateToDateTime(ParseDate(json.AsString(), field))));
+        Assign(field, TValue(StoredDateToDateTime(ParseDate(AsString(json)))));
         return;
       case storage::ftTime:
-        Assign(field, TValue(StoredTimeToDateTime(ParseTime(json.AsString(), field))));
+        Assign(field, TValue(StoredTimeToDateTime(ParseTime(AsString(json)))));
         return;
       case storage::ftDateTime: {
-        const std::string& text = json.AsString();
+        const std::string& text = AsString(json);
         if (text.size() != 23 || text[10] != 'T') {
-          BadValue(field, "a date-time is YYYY-MM-DDTHH:MM:SS.mmm");
+          BadValue("a date-time is YYYY-MM-DDTHH:MM:SS.mmm");
         }
         const double stored =
-            static_cast<double>(ParseDate(text.substr(0, 10), field)) * kMSecsPerDay +
-            ParseTime(text.substr(11), field);
+            static_cast<double>(ParseDate(text.substr(0, 10))) * kMSecsPerDay +
+            ParseTime(text.substr(11));
         Assign(field, TValue(StoredDateTimeToDateTime(stored)));
         return;
       }
@@ -243,7 +238,7 @@ void JsonToField(const TJsonValue& json, TField& field) {
         RaiseAccessError(TAccessMessage::InvalidConversion, field.FieldName());
     }
   } catch (const EJsonError& error) {
-    BadValue(field, error.what());
+    throw EJsonError("field '" + platform::AnsiToUtf8(field.FieldName()) + "': " + error.what());
   }
 }
 

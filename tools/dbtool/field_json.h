@@ -15,13 +15,13 @@ namespace dbtool {
 
 // The value of `field` in its cursor's current record. Raises what reading the field raises
 // (BLOB data that cannot be read or decoded).
-TJsonValue FieldToJson(database::access::TField& field);
+TJson FieldToJson(database::access::TField& field);
 
 // Writes `json` into `field`, whose cursor is in insert or edit state. Raises
 // EJsonError "field 'NAME': ..." (UTF-8, quoting the value) when the value is not of
 // the form the field's type takes, is out of the field's range or is longer than a text field
 // (a longer text is refused, never cut); the field is unchanged then. A field type without a
 // JSON form raises the database error.
-void JsonToField(const TJsonValue& json, database::access::TField& field);
+void JsonToField(const TJson& json, database::access::TField& field);
 
 }  // namespace dbtool

@@ -1,66 +1,43 @@
 #pragma once
-// A small JSON reader and writer for dbtool's schemas and record lines: null,
-// Booleans, numbers, strings (UTF-8), arrays and objects that keep their keys in order.
+// dbtool's JSON. Documents are nlohmann's ordered values, so that an object keeps its members
+// in the order they were read or set (a record line lists its fields in table order). On top
+// of the library this file keeps the tool's own terms: a parse whose error says what and
+// where, typed reads that raise the tool's error on a value of another kind, and a writer
+// whose text stays the one the tool has always printed (integral numbers without ".0",
+// control characters other than \n, \r and \t as \u00XX, no spaces).
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/error.h"
 
 namespace dbtool {
 
-// Raised for text that is not JSON; the message says where.
+using TJson = nlohmann::ordered_json;
+
+// Raised for text that is not JSON, or for a value of another kind than the one needed.
 class EJsonError final : public platform::EError {
  public:
   explicit EJsonError(const std::string& message) : EError(message) {}
 };
 
-class TJsonValue final {
- public:
-  enum class TKind { Null, Boolean, Number, String, Array, Object };
-  using TMembers = std::vector<std::pair<std::string, TJsonValue>>;
-
-  TJsonValue() = default;
-  static TJsonValue Boolean(bool value);
-  // Integers up to 2^53 stay exact; `text` keeps the number as written for exact parsing.
-  static TJsonValue Number(double value, std::string text = {});
-  static TJsonValue String(std::string value);
-  static TJsonValue Array(std::vector<TJsonValue> items = {});
-  static TJsonValue Object(TMembers members = {});
-
-  TKind Kind() const { return kind_; }
-  bool IsNull() const { return kind_ == TKind::Null; }
-  bool AsBoolean() const;  // raise EJsonError on another kind
-  double AsNumber() const;
-  // The number as an integer; raises unless it is one within int64.
-  std::int64_t AsInteger() const;
-  const std::string& AsString() const;
-  const std::vector<TJsonValue>& Items() const;
-  const TMembers& Members() const;
-  // The member named `key`, or null when absent (objects only).
-  const TJsonValue* Find(std::string_view key) const;
-
-  void Add(TJsonValue item);                    // arrays
-  void Set(std::string key, TJsonValue value);  // objects: appended in order
-
-  // Compact JSON text on one line.
-  std::string Write() const;
-
- private:
-  TKind kind_ = TKind::Null;
-  bool boolean_ = false;
-  double number_ = 0;
-  std::string text_;  // a string's value, or a number as written
-  std::vector<TJsonValue> items_;
-  TMembers members_;
-};
-
 // Parses one JSON value filling the whole text (blanks around it allowed).
-TJsonValue ParseJson(std::string_view text);
+TJson ParseJson(std::string_view text);
+
+// Compact JSON text on one line.
+std::string WriteJson(const TJson& value);
+
+bool AsBoolean(const TJson& value);
+double AsNumber(const TJson& value);
+// The number as an integer; raises unless it is one within int64.
+std::int64_t AsInteger(const TJson& value);
+const std::string& AsString(const TJson& value);
+const TJson::array_t& Items(const TJson& value);
+const TJson::object_t& Members(const TJson& value);
+// The member named `key`, or null when absent; raises unless `value` is an object.
+const TJson* Find(const TJson& value, std::string_view key);
 
 }  // namespace dbtool

@@ -82,9 +82,21 @@ std::string TypeName(std::uint8_t type) {
   return std::to_string(type);
 }
 
+// A member's text, or "" when the object lacks it.
+std::string TextOf(const TJson& object, std::string_view key) {
+  const TJson* member = Find(object, key);
+  return member != nullptr ? AsString(*member) : std::string();
+}
+
+// A member's integer, or 0 when the object lacks it.
+std::int64_t IntegerOf(const TJson& object, std::string_view key) {
+  const TJson* member = Find(object, key);
+  return member != nullptr ? AsInteger(*member) : 0;
+}
+
 }  // namespace
 
-TJsonValue ReadJsonFile(const std::string& path) {
+TJson ReadJsonFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     throw ECannotOpen("cannot read " + path);
@@ -98,47 +110,47 @@ TJsonValue ReadJsonFile(const std::string& path) {
   }
 }
 
-TNewTableDef TableFromJson(const TJsonValue& json) {
+TNewTableDef TableFromJson(const TJson& json) {
   TNewTableDef table;
-  table.name = platform::Utf8ToAnsi(json.Find("name") ? json.Find("name")->AsString() : "");
-  if (const TJsonValue* fields = json.Find("fields")) {
-    for (const TJsonValue& f : fields->Items()) {
+  table.name = platform::Utf8ToAnsi(TextOf(json, "name"));
+  if (const TJson* fields = Find(json, "fields")) {
+    for (const TJson& f : Items(*fields)) {
       TNewFieldDef field;
-      field.name = platform::Utf8ToAnsi(f.Find("name") ? f.Find("name")->AsString() : "");
-      field.field_type = TypeByName(f.Find("type") ? f.Find("type")->AsString() : "");
-      field.size = f.Find("size") ? static_cast<std::int32_t>(f.Find("size")->AsInteger()) : 0;
+      field.name = platform::Utf8ToAnsi(TextOf(f, "name"));
+      field.field_type = TypeByName(TextOf(f, "type"));
+      field.size = static_cast<std::int32_t>(IntegerOf(f, "size"));
       field.process_mode =
-          f.Find("mode") ? static_cast<std::uint8_t>(f.Find("mode")->AsInteger()) : 0;
+          static_cast<std::uint8_t>(IntegerOf(f, "mode"));
       table.fields.push_back(field);
     }
   }
-  if (const TJsonValue* indexes = json.Find("indexes")) {
-    for (const TJsonValue& i : indexes->Items()) {
+  if (const TJson* indexes = Find(json, "indexes")) {
+    for (const TJson& i : Items(*indexes)) {
       TNewIndexDef index;
-      index.name = platform::Utf8ToAnsi(i.Find("name") ? i.Find("name")->AsString() : "");
-      if (const TJsonValue* options = i.Find("options")) {
-        for (const TJsonValue& option : options->Items()) {
+      index.name = platform::Utf8ToAnsi(TextOf(i, "name"));
+      if (const TJson* options = Find(i, "options")) {
+        for (const TJson& option : Items(*options)) {
           const auto found = std::find_if(
               kOptionNames.begin(), kOptionNames.end(),
-              [&](const TOptionName& o) { return SameAscii(o.name, option.AsString()); });
+              [&](const TOptionName& o) { return SameAscii(o.name, AsString(option)); });
           if (found == kOptionNames.end()) {
-            throw EUsage("unknown index option '" + option.AsString() + "'");
+            throw EUsage("unknown index option '" + AsString(option) + "'");
           }
           index.options.Include(found->option);
         }
       }
-      if (const TJsonValue* keys = i.Find("fields")) {
-        for (const TJsonValue& key : keys->Items()) {
+      if (const TJson* keys = Find(i, "fields")) {
+        for (const TJson& key : Items(*keys)) {
           std::int32_t number = -1;
           for (std::size_t f = 0; f < table.fields.size(); ++f) {
             if (platform::AnsiSameText(table.fields[f].name,
-                                       platform::Utf8ToAnsi(key.AsString()))) {
+                                       platform::Utf8ToAnsi(AsString(key)))) {
               number = static_cast<std::int32_t>(f);
               break;
             }
           }
           if (number < 0) {
-            throw EUsage("index '" + key.AsString() + "': no such field");
+            throw EUsage("index '" + AsString(key) + "': no such field");
           }
           index.fields.push_back(number);
         }
@@ -151,30 +163,30 @@ TNewTableDef TableFromJson(const TJsonValue& json) {
 
 void WriteSchemaLines(const TTableIO& table, std::ostream& out) {
   for (const TStoredFieldDef& def : table.FieldDefs()) {
-    TJsonValue line = TJsonValue::Object();
-    line.Set("field", TJsonValue::String(platform::AnsiToUtf8(def.Name())));
-    line.Set("type", TJsonValue::String(TypeName(def.FieldType())));
-    line.Set("size", TJsonValue::Number(def.Size(), std::to_string(def.Size())));
-    line.Set("mode", TJsonValue::Number(def.ProcessMode(), std::to_string(def.ProcessMode())));
-    out << line.Write() << '\n';
+    TJson line = TJson::object();
+    line["field"] = platform::AnsiToUtf8(def.Name());
+    line["type"] = TypeName(def.FieldType());
+    line["size"] = def.Size();
+    line["mode"] = def.ProcessMode();
+    out << WriteJson(line) << '\n';
   }
   for (const TStoredIndexDef& def : table.IndexDefs()) {
-    TJsonValue line = TJsonValue::Object();
-    line.Set("index", TJsonValue::String(platform::AnsiToUtf8(def.Name())));
-    TJsonValue options = TJsonValue::Array();
+    TJson line = TJson::object();
+    line["index"] = platform::AnsiToUtf8(def.Name());
+    TJson options = TJson::array();
     for (const TOptionName& option : kOptionNames) {
       if (def.Options().Contains(option.option)) {
-        options.Add(TJsonValue::String(option.name));
+        options.push_back(option.name);
       }
     }
-    line.Set("options", options);
-    TJsonValue fields = TJsonValue::Array();
+    line["options"] = std::move(options);
+    TJson fields = TJson::array();
     for (const std::int32_t f : def.Fields()) {
-      fields.Add(TJsonValue::String(
-          platform::AnsiToUtf8(table.FieldDefs()[static_cast<std::size_t>(f)].Name())));
+      fields.push_back(
+          platform::AnsiToUtf8(table.FieldDefs()[static_cast<std::size_t>(f)].Name()));
     }
-    line.Set("fields", fields);
-    out << line.Write() << '\n';
+    line["fields"] = std::move(fields);
+    out << WriteJson(line) << '\n';
   }
 }
 

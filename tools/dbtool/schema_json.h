@@ -14,10 +14,10 @@ namespace dbtool {
 
 // Reads and parses the JSON file `path`. Raises ECannotOpen when it cannot be read or is not
 // JSON.
-TJsonValue ReadJsonFile(const std::string& path);
+TJson ReadJsonFile(const std::string& path);
 // The table one entry of a schema's "tables" array describes. Raises EUsage for an unknown
 // type or index option or a key that names no field, EJsonError for a value of the wrong kind.
-database::storage::TNewTableDef TableFromJson(const TJsonValue& json);
+database::storage::TNewTableDef TableFromJson(const TJson& json);
 // One JSON line per field, then one per index, of the open table `table`.
 void WriteSchemaLines(const database::storage::TTableIO& table, std::ostream& out);
 

@@ -105,9 +105,12 @@ TEST_F(DbTool, InsertReportsFailedLinesAndGoesOn) {
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.out, "0\n1\n");
   EXPECT_NE(run.err.find("line 2: Invalid unique field value 'a'"), std::string::npos) << run.err;
-  for (const char* line : {"line 3:", "line 4:", "line 5:", "line 6:"}) {
-    EXPECT_NE(run.err.find(line), std::string::npos) << line;
+  // Each message names the field once, in front of what is wrong with the value.
+  for (const char* line : {"line 3: no field 'Bogus'\n", "line 4: field 'N': ",
+                           "line 5: field 'Creee': '2015-02-30' is not a date\n", "line 6: JSON: "}) {
+    EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
   }
+  EXPECT_EQ(run.err.find("': field '"), std::string::npos) << run.err;
 }
 
 TEST_F(DbTool, CreateChecksTheWholeSchemaBeforeReplacingAFile) {

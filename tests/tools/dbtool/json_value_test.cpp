@@ -1,4 +1,5 @@
-// The JSON reader and writer of dbtool.
+// dbtool's JSON: the library's documents with the tool's parse errors, typed reads and
+// writer.
 
 #include "tools/dbtool/json_value.h"
 
@@ -7,34 +8,48 @@
 namespace dbtool {
 namespace {
 
-TEST(TJsonValue, ParsesAndWritesBackFlatAndNestedValues) {
-  const char* const kTexts[] = {
-      R"({"a":1,"b":"x\"y","c":[true,false,null],"d":{"e":-2.5}})",
-      R"([])",
-      R"({})",
-      R"("\u00e9\ud83d\ude00")",
+TEST(DbToolJson, WritesBackWhatItReadsInTheToolsOwnForm) {
+  const struct {
+    const char* text;
+    const char* written;
+  } kCases[] = {
+      {R"( {"b": 1, "a": "x\"y", "c": [true, false, null], "d": {"e": -2.5}} )",
+       R"({"b":1,"a":"x\"y","c":[true,false,null],"d":{"e":-2.5}})"},
+      {"[]", "[]"},
+      {"{}", "{}"},
+      {R"("\u00e9\ud83d\ude00")", "\"\xC3\xA9\xF0\x9F\x98\x80\""},
+      {R"("\b\f\n\r\t\u0001")", R"("\u0008\u000c\n\r\t\u0001")"},
+      {"[2.0, 1e3, 0.1, 18446744073709551615]", "[2,1000,0.1,18446744073709551615]"},
   };
-  for (const char* text : kTexts) {
-    const TJsonValue value = ParseJson(text);
-    EXPECT_EQ(ParseJson(value.Write()).Write(), value.Write()) << text;
+  for (const auto& c : kCases) {
+    EXPECT_EQ(WriteJson(ParseJson(c.text)), c.written) << c.text;
   }
-  const TJsonValue object = ParseJson(R"( {"n": 12345678901, "f": 0.1, "s": "\u00e9\n"} )");
-  EXPECT_EQ(object.Find("n")->AsInteger(), 12345678901);
-  EXPECT_EQ(object.Find("f")->AsNumber(), 0.1);
-  EXPECT_EQ(object.Find("s")->AsString(), "\xC3\xA9\n");
-  EXPECT_EQ(object.Find("missing"), nullptr);
-  EXPECT_EQ(TJsonValue::String("a\tb\x01").Write(), "\"a\\tb\\u0001\"");
-  EXPECT_EQ(TJsonValue::Number(0.1).Write(), "0.1");
+  const TJson object = ParseJson(R"({"n": 12345678901, "f": 0.1, "w": 1e3, "s": "\u00e9\n"})");
+  EXPECT_EQ(AsInteger(*Find(object, "n")), 12345678901);
+  EXPECT_EQ(AsInteger(*Find(object, "w")), 1000);
+  EXPECT_EQ(AsNumber(*Find(object, "f")), 0.1);
+  EXPECT_EQ(AsString(*Find(object, "s")), "\xC3\xA9\n");
+  EXPECT_EQ(Find(object, "missing"), nullptr);
 }
 
-TEST(TJsonValue, RefusesMalformedTextAndWrongKinds) {
+TEST(DbToolJson, RefusesMalformedTextSayingWhereAndWrongKinds) {
   for (const char* text :
        {"", "{", "{\"a\"}", "[1,]", "\"open", "tru", "1 2", "{\"a\":1,}", "\"\\x\"", "01x"}) {
     EXPECT_THROW(ParseJson(text), EJsonError) << text;
   }
-  EXPECT_THROW(ParseJson(std::string(100, '[') + std::string(100, ']')), EJsonError);  // too deep
-  EXPECT_THROW(ParseJson("1.5").AsInteger(), EJsonError);
-  EXPECT_THROW(ParseJson("\"x\"").AsNumber(), EJsonError);
+  try {
+    ParseJson("[1, \"a\xC3(\"]");
+    FAIL() << "invalid UTF-8 accepted";
+  } catch (const EJsonError& error) {
+    EXPECT_STREQ(error.what(), "JSON: invalid UTF-8 in a string at character 8");
+  }
+  // The reader does not recurse, so deep nesting is no danger to it.
+  const std::size_t depth = 100'000;
+  EXPECT_EQ(Items(ParseJson(std::string(depth, '[') + std::string(depth, ']'))).size(), 1U);
+  EXPECT_THROW(AsInteger(ParseJson("1.5")), EJsonError);
+  EXPECT_THROW(AsInteger(ParseJson("9223372036854775808")), EJsonError);
+  EXPECT_THROW(AsNumber(ParseJson("\"x\"")), EJsonError);
+  EXPECT_THROW(Find(ParseJson("[]"), "a"), EJsonError);
 }
 
 }  // namespace
