@@ -147,6 +147,10 @@ class TTable final : public TDBRecordDataSet {
   void ChooseIndex();
   // Filtering.
   bool RecordPasses();
+  // Applies the filter anew after its text or options changed. When that fails,
+  // `restore_previous` puts the previous setting back, which is applied anew in turn, and the
+  // failure goes on to the caller.
+  void ReapplyFilter(const std::function<void()>& restore_previous);
   // Locating: the record position in the cursor order, or -1. Leaves the found record in the
   // filter buffer.
   int LocateRecord(const std::string& key_fields, const std::vector<TValue>& values,

@@ -10,6 +10,24 @@
 
 namespace database::access {
 
+void TTable::ReapplyFilter(const std::function<void()>& restore_previous) {
+  try {
+    RemoveFilter();
+    ApplyFilter();
+  } catch (...) {
+    // The previous setting holds again, so that Filtered keeps meaning what it shows; should
+    // even that fail, no filter holds.
+    restore_previous();
+    try {
+      RemoveFilter();
+      ApplyFilter();
+    } catch (const platform::EError&) {
+      RemoveFilter();
+    }
+    throw;
+  }
+}
+
 void TTable::SetFilter(const std::string& text) {
   if (!Active()) {
     filter_ = text;
@@ -27,20 +45,7 @@ void TTable::SetFilter(const std::string& text) {
   if (!filtered_) {
     return;
   }
-  try {
-    RemoveFilter();
-    ApplyFilter();
-  } catch (...) {
-    // The previous filter holds again, so that Filtered keeps meaning what it shows.
-    filter_ = previous;
-    try {
-      RemoveFilter();
-      ApplyFilter();
-    } catch (const platform::EError&) {
-      RemoveFilter();
-    }
-    throw;
-  }
+  ReapplyFilter([this, &previous] { filter_ = previous; });
 }
 
 void TTable::SetFilterOptions(TFilterOptions options) {
@@ -57,19 +62,7 @@ void TTable::SetFilterOptions(TFilterOptions options) {
   if (!filtered_) {
     return;
   }
-  try {
-    RemoveFilter();
-    ApplyFilter();
-  } catch (...) {
-    filter_options_ = previous;
-    try {
-      RemoveFilter();
-      ApplyFilter();
-    } catch (const platform::EError&) {
-      RemoveFilter();
-    }
-    throw;
-  }
+  ReapplyFilter([this, previous] { filter_options_ = previous; });
 }
 
 void TTable::SetFiltered(bool filtered) {

@@ -43,6 +43,16 @@ class TExtractionTest : public archive_test::TTempDirTest {
     };
   }
   void ExtractAll() { archiver_.ExtractFiles("*.*", kDefaultSearchAttr, ""); }
+  // The stored paths of the entries the search finds, in directory order.
+  std::vector<std::string> Selected(const std::string& mask) {
+    std::vector<std::string> names;
+    TArcArchiveItem item;
+    for (bool found = archiver_.FindFirstEntry(mask, item, kDefaultSearchAttr, ""); found;
+         found = archiver_.FindNextEntry(item)) {
+      names.push_back(item.StoredPath + item.FileName);
+    }
+    return names;
+  }
 
   std::filesystem::path out_;
   TZipArchiver archiver_{"Archiver"};
@@ -85,22 +95,13 @@ with zipfile.ZipFile('m.zip', 'w') as z:
         z.writestr(n, '' if n.endswith('/') else n)
 )"));
   Open("m.zip");
-  const auto selected = [this](const std::string& mask) {
-    std::vector<std::string> names;
-    TArcArchiveItem item;
-    for (bool f = archiver_.FindFirstEntry(mask, item, kDefaultSearchAttr, ""); f;
-         f = archiver_.FindNextEntry(item)) {
-      names.push_back(item.StoredPath + item.FileName);
-    }
-    return names;
-  };
   using V = std::vector<std::string>;
-  EXPECT_EQ(selected("*.txt"), (V{"a.txt", "sub\\b.txt", "sub\\a.txt", "readme.txt"}));
-  EXPECT_EQ(selected("sub/*"), (V{"sub\\b.txt", "sub\\a.txt"}));
-  EXPECT_EQ(selected("sub\\*"), (V{"sub\\b.txt", "sub\\a.txt"}));
-  EXPECT_EQ(selected("A.TXT"), (V{"a.txt", "sub\\a.txt"}));
-  EXPECT_EQ(selected("readme."), (V{"readme"}));
-  EXPECT_EQ(selected("*.*").size(), 6u);
+  EXPECT_EQ(Selected("*.txt"), (V{"a.txt", "sub\\b.txt", "sub\\a.txt", "readme.txt"}));
+  EXPECT_EQ(Selected("sub/*"), (V{"sub\\b.txt", "sub\\a.txt"}));
+  EXPECT_EQ(Selected("sub\\*"), (V{"sub\\b.txt", "sub\\a.txt"}));
+  EXPECT_EQ(Selected("A.TXT"), (V{"a.txt", "sub\\a.txt"}));
+  EXPECT_EQ(Selected("readme."), (V{"readme"}));
+  EXPECT_EQ(Selected("*.*").size(), 6u);
   // Directory entries are left out when the search attributes lack the directory bit.
   TArcArchiveItem item;
   EXPECT_FALSE(archiver_.FindFirstEntry("sub", item, 0x01, ""));
@@ -119,23 +120,14 @@ with zipfile.ZipFile('d.zip', 'w') as z:
         z.writestr(n, '' if n.endswith('/') else n)
 )"));
   Open("d.zip");
-  const auto selected = [this](const std::string& mask) {
-    std::vector<std::string> names;
-    TArcArchiveItem item;
-    for (bool f = archiver_.FindFirstEntry(mask, item, kDefaultSearchAttr, ""); f;
-         f = archiver_.FindNextEntry(item)) {
-      names.push_back(item.StoredPath + item.FileName);
-    }
-    return names;
-  };
   using V = std::vector<std::string>;
   // "x/sub" does not match, and the file-name part of "x/sub/" is empty.
-  EXPECT_EQ(selected("sub"), (V{"sub\\"}));
-  EXPECT_EQ(selected("s*"), (V{"sub\\"}));
+  EXPECT_EQ(Selected("sub"), (V{"sub\\"}));
+  EXPECT_EQ(Selected("s*"), (V{"sub\\"}));
   archiver_.Options().Recurse = false;
   // The directory part of "sub/" is "sub\", not the mask's empty one.
-  EXPECT_EQ(selected("*.*"), (V{"a.txt"}));
-  EXPECT_EQ(selected("x/sub/*"), (V{"x\\sub\\c.txt"}));
+  EXPECT_EQ(Selected("*.*"), (V{"a.txt"}));
+  EXPECT_EQ(Selected("x/sub/*"), (V{"x\\sub\\c.txt"}));
 }
 
 // Cancelling at the operation's start ends it there: no entry is processed and the end of the
