@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
+#include "platform/file_system.h"
+#include "platform/file_time.h"
 #include "platform/host_path.h"
 
 namespace platform {
@@ -28,6 +31,13 @@ bool OfdLock(int fd, short type, off_t offset, off_t length) {
 
 std::string ErrnoText(const std::string& what, const std::string& path, int error) {
   return what + " \"" + path + "\": " + std::strerror(error);
+}
+
+EFileError OpenError(const std::string& path, int error) {
+  const auto reason = error == ENOENT                     ? EFileError::TReason::NotFound
+                      : (error == EACCES || error == EROFS) ? EFileError::TReason::AccessDenied
+                                                            : EFileError::TReason::Other;
+  return EFileError(ErrnoText("Cannot open file", path, error), reason);
 }
 
 }  // namespace
@@ -61,11 +71,7 @@ TFile TFile::Open(const std::string& path, TFileAccess access, TFileShare share,
   }
   const int fd = ::open(host.c_str(), flags, 0666);
   if (fd < 0) {
-    const int error = errno;
-    const auto reason = error == ENOENT                     ? EFileError::TReason::NotFound
-                        : (error == EACCES || error == EROFS) ? EFileError::TReason::AccessDenied
-                                                              : EFileError::TReason::Other;
-    throw EFileError(ErrnoText("Cannot open file", path, error), reason);
+    throw OpenError(path, errno);
   }
   TFile file(fd);
   struct stat info {};
@@ -103,6 +109,26 @@ TFile TFile::Open(const std::string& path, TFileAccess access, TFileShare share,
     file.Truncate(0);
   }
   return file;
+}
+
+std::optional<TFile> TFile::CreateNew(const std::string& path) {
+  const int fd = ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) {
+      return std::nullopt;
+    }
+    throw OpenError(path, errno);
+  }
+  return TFile(fd);
+}
+
+TFile TFile::CreateUnshared(const std::string& path) {
+  // A folder in the way fails here (EISDIR).
+  const int fd = ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    throw OpenError(path, errno);
+  }
+  return TFile(fd);
 }
 
 std::size_t TFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
@@ -157,6 +183,34 @@ void TFile::Flush() {
   if (::fsync(fd_) != 0) {
     throw EPlatformError(std::string("Cannot flush file: ") + std::strerror(errno));
   }
+}
+
+bool TFile::SetDosDateTime(std::uint16_t dos_date, std::uint16_t dos_time) {
+  const std::optional<std::int64_t> when = DosDateTimeToUnixSeconds(dos_date, dos_time);
+  if (!when) {
+    return false;
+  }
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;  // access time: as the system sets it
+  times[1].tv_sec = static_cast<std::time_t>(*when);
+  times[1].tv_nsec = 0;
+  return ::futimens(fd_, times) == 0;
+}
+
+bool TFile::SetAttr(std::uint32_t attributes) {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) {
+    return false;
+  }
+  const mode_t old_mode = info.st_mode & 07777;
+  mode_t mode = old_mode;
+  if ((attributes & kFileAttrReadOnly) != 0) {
+    mode &= static_cast<mode_t>(~(S_IWUSR | S_IWGRP | S_IWOTH));
+  } else {
+    mode |= S_IWUSR;
+  }
+  return mode == old_mode || ::fchmod(fd_, mode) == 0;
 }
 
 bool TFile::TryLockByte(std::uint64_t offset) {
