@@ -1,12 +1,14 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <utility>
 
 #include "platform/file_system.h"
@@ -44,17 +46,23 @@ EFileError OpenError(const std::string& path, int error) {
 
 TFile::~TFile() { Close(); }
 
-TFile::TFile(TFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+TFile::TFile(TFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), watch_fd_(std::exchange(other.watch_fd_, -1)) {}
 
 TFile& TFile::operator=(TFile&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
+    watch_fd_ = std::exchange(other.watch_fd_, -1);
   }
   return *this;
 }
 
 void TFile::Close() {
+  if (watch_fd_ >= 0) {
+    ::close(watch_fd_);
+    watch_fd_ = -1;
+  }
   if (fd_ >= 0) {
     ::close(fd_);  // releases every OFD lock taken through this description
     fd_ = -1;
@@ -224,6 +232,48 @@ bool TFile::TryLockByte(std::uint64_t offset) {
 
 void TFile::UnlockByte(std::uint64_t offset) {
   OfdLock(fd_, F_UNLCK, static_cast<off_t>(offset), 1);
+}
+
+bool TFile::OthersHoldOpen() const {
+  // Every open holds a lock on the share range (a read lock unless exclusive); a write lock
+  // there conflicts with any of them but this description's own.
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = kShareLockOffset;
+  probe.l_len = kShareLockLength;
+  if (::fcntl(fd_, F_OFD_GETLK, &probe) != 0) {
+    throw EPlatformError(std::string("Cannot read file locks: ") + std::strerror(errno));
+  }
+  return probe.l_type != F_UNLCK;
+}
+
+bool TFile::WatchOpens() {
+  if (watch_fd_ >= 0) {
+    return true;
+  }
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch < 0) {
+    return false;
+  }
+  // Through the descriptor's own entry: the watch is on this very file, whatever its name
+  // became meanwhile.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (::inotify_add_watch(watch, self.c_str(), IN_OPEN) < 0) {
+    ::close(watch);
+    return false;
+  }
+  watch_fd_ = watch;
+  return true;
+}
+
+bool TFile::OpenedSince() {
+  if (watch_fd_ < 0) {
+    return true;
+  }
+  alignas(struct inotify_event) char events[sizeof(struct inotify_event) + 256];
+  const ssize_t n = ::read(watch_fd_, events, sizeof events);
+  return !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
 }
 
 }  // namespace platform

@@ -79,9 +79,22 @@ class TFile final {
   bool TryLockByte(std::uint64_t offset);
   void UnlockByte(std::uint64_t offset);
 
+  // True when another handle (of this or another process) holds the file open through this
+  // class, as its share lock shows; false when this handle is the only one. Raises
+  // EPlatformError when the host cannot tell.
+  bool OthersHoldOpen() const;
+
+  // Starts watching for any later opening of this very file (by any process, through any
+  // name): OpenedSince then reports it. False when the host offers no such watch.
+  bool WatchOpens();
+  // True once the file was opened again after WatchOpens, or when the watch can no longer
+  // tell; one system call, no wait.
+  bool OpenedSince();
+
  private:
   explicit TFile(int fd) : fd_(fd) {}
   int fd_ = -1;
+  int watch_fd_ = -1;  // an inotify descriptor watching this file's opens, or -1
 };
 
 }  // namespace platform

@@ -148,6 +148,7 @@ void TDBFileIO::Close() {
     disk_stream_->UnlockByte(kLockByte);
   }
   lock_depth_ = 0;
+  lock_without_byte_ = false;
   disk_stream_.reset();
   stream_ = nullptr;
 }
@@ -180,7 +181,7 @@ void TDBFileIO::AcquireLock() {
   if (!IsOpen() || medium_ != mtDisk) {
     return;
   }
-  if (lock_depth_ > 0) {
+  if (lock_depth_ > 0 && !lock_without_byte_) {
     ++lock_depth_;
     return;
   }
@@ -201,15 +202,44 @@ void TDBFileIO::AcquireLock() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
   }
+  // Inside a read lock taken while alone, the byte is taken now and held to the end of it.
+  ++lock_depth_;
+  lock_without_byte_ = false;
+  // With the byte held nobody else writes: one look tells whether the cache is still good for
+  // the whole operation.
+  disk_stream_->StillAlone();
+  disk_stream_->TrustAloneCheck(true);
+}
+
+void TDBFileIO::AcquireReadLock() {
+  if (lock_depth_ > 0 && lock_without_byte_) {
+    ++lock_depth_;
+    return;
+  }
+  if (!IsOpen() || medium_ != mtDisk || exclusive_ || lock_depth_ > 0 ||
+      !disk_stream_->StillAlone()) {
+    AcquireLock();
+    return;
+  }
+  // Nobody else has opened the file since this handle did: nobody else can write it, and the
+  // read is served from this handle's cache as one snapshot.
   lock_depth_ = 1;
+  lock_without_byte_ = true;
+  disk_stream_->TrustAloneCheck(true);
 }
 
 void TDBFileIO::ReleaseLock() {
   if (!IsOpen() || medium_ != mtDisk || lock_depth_ == 0) {
     return;
   }
-  if (--lock_depth_ == 0 && !exclusive_) {
-    disk_stream_->UnlockByte(kLockByte);
+  if (--lock_depth_ == 0) {
+    if (!exclusive_ && !lock_without_byte_) {
+      disk_stream_->UnlockByte(kLockByte);
+    }
+    lock_without_byte_ = false;
+    if (!exclusive_) {
+      disk_stream_->TrustAloneCheck(false);
+    }
   }
 }
 

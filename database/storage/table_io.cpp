@@ -260,7 +260,8 @@ void TTableIO::ReadRecord(TFieldBuffers& buffers, const TRecordList& list, int p
   if (position < 0 || static_cast<std::size_t>(position) >= list.size()) {
     RaiseDatabaseError(TDbMessage::GeneralError);
   }
-  const TFileLockGuard lock(file_io_);
+  // Reading only: while nobody else has the file open, served from the page cache.
+  const TFileReadLockGuard lock(file_io_);
   const RecordRef ref = list[static_cast<std::size_t>(position)];
   std::vector<std::uint8_t> image(static_cast<std::size_t>(record_size_), 0);
   file_io_.ReadAt(ref.DataOffset, image);
