@@ -389,22 +389,29 @@ void TDBFileIO::DecodeBuffer(const std::uint8_t* source, std::uint8_t* target, b
 
 void TDBFileIO::ReadFieldData(crypto::TMemoryStream& target, std::int64_t position,
                               std::int32_t width, bool blob_form, bool encrypted, bool compressed) {
-  std::vector<std::uint8_t> field(static_cast<std::size_t>(std::max(width, 0)), 0);
-  ReadAt(position, field);
+  // The stored bytes go straight into a stream, and plain ones straight into the target: a
+  // BLOB value read with every record is otherwise copied three times.
+  const bool plain = !compressed && !encrypted;
   crypto::TMemoryStream stored;
+  crypto::TMemoryStream& bytes = plain ? target : stored;
+  bytes.Clear();
+  bytes.SetSize(static_cast<std::size_t>(std::max(width, 0)));
+  ReadAt(position, bytes.MutableBytes());
   if (blob_form) {
-    const TBlobHeader header = DecodeBlobHeader(field);
+    const TBlobHeader header = DecodeBlobHeader(bytes.Bytes());
     // A header pointing (partly) outside the file delivers only the bytes the file holds.
     const std::int64_t available = FileSize() - header.blob_offset;
     const std::int64_t count =
         header.blob_offset < 0
             ? 0
             : std::clamp<std::int64_t>(header.blob_size, 0, std::max<std::int64_t>(available, 0));
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(count), 0);
-    data.resize(ReadAt(header.blob_offset, data));
-    stored.Assign(data);
-  } else {
-    stored.Assign(field);
+    bytes.Clear();
+    bytes.SetSize(static_cast<std::size_t>(count));
+    bytes.SetSize(ReadAt(header.blob_offset, bytes.MutableBytes()));
+  }
+  if (plain) {
+    target.SetPosition(target.Size());  // where writing it would have left the position
+    return;
   }
   DecodeStream(stored, target, compressed, encrypted);
 }
