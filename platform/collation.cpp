@@ -3,6 +3,10 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +77,20 @@ TTextTraits Traits(std::string_view text) {
   TTextTraits traits;
   std::uint64_t high = 0;
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step where the processor has the instructions for it.
+  const __m128i dash = _mm_set1_epi8('-');
+  const __m128i quote = _mm_set1_epi8('\'');
+  int marks16 = 0;
+  int high16 = 0;
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    marks16 |= _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, dash), _mm_cmpeq_epi8(v, quote)));
+    high16 |= _mm_movemask_epi8(v);
+  }
+  traits.light_marks = marks16 != 0;
+  high = high16 != 0 ? kHighs : 0;
+#endif
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t w;
     std::memcpy(&w, text.data() + i, sizeof w);  // byte order does not matter to these tests

@@ -65,10 +65,11 @@ TEST(Collation, BlanksAndPunctuationCountHyphensOnlyBreakTies) {
   }
 }
 
-// Texts are scanned for hyphens, apostrophes and non-ASCII bytes eight bytes at a time: a mark
-// or an accented letter counts wherever it stands, inside a word of eight or in the rest.
+// Texts are scanned for hyphens, apostrophes and non-ASCII bytes sixteen and eight bytes at a
+// time: a mark or an accented letter counts wherever it stands, in any of those steps or in the
+// bytes left over.
 TEST(Collation, MarksAndAccentsCountAtEveryPositionOfLongerTexts) {
-  const std::string plain = "abcdefghijklmnopqrs";  // 19 characters: two words and a rest
+  const std::string plain = "abcdefghijklmnopqrstuvwxyzab";  // 28 characters: 16, 8 and 4
   for (std::size_t at = 0; at <= plain.size(); ++at) {
     SCOPED_TRACE("position " + std::to_string(at));
     for (const char mark : {'-', '\''}) {
