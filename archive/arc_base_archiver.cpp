@@ -126,7 +126,9 @@ void TArcBaseArchiver::OpenArchive(std::uint16_t mode) {
   } else {
     // Multi-volume archives are not read: every archive is taken as a single file.
     spanning_mode_ = TArcSpanningMode::smNone;
-    stream_ = std::make_unique<platform::TFilePositionedStream>(OpenWithMode(file_name_, mode));
+    // Read through a window: a directory and many small entries are a great many small reads.
+    stream_ = std::make_unique<platform::TReadBufferedStream>(
+        std::make_unique<platform::TFilePositionedStream>(OpenWithMode(file_name_, mode)));
     dir_ = std::make_unique<TArcDirManager>(*stream_, options_.OEMFileNames);
     if (!corrupted_tolerance_ && !dir_->FindEndRecord()) {
       dir_.reset();

@@ -242,6 +242,10 @@ class TArcBaseArchiver {
   void ProcessEntry(std::size_t index, TArcProcessOperation operation,
                     const std::string& working_name);
   void ExtractOneEntry(std::size_t index, std::string working_name);
+  // The overwrite rules for a target name already taken: false when the entry keeps the
+  // existing file. The overwrite prompt may change `target`.
+  bool MayReplaceTarget(const TDirItem& entry, const std::string& working_name,
+                        std::string& target);
   // The progress events for an entry `consumed` of `total` data bytes into its decoding.
   void FireChunkProgress(const TDirItem& entry, std::uint64_t consumed, std::uint64_t total);
 
@@ -249,6 +253,8 @@ class TArcBaseArchiver {
   std::string file_name_;
   std::string password_;
   std::string base_dir_;
+  // The folder the previous extracted entry went to, known to exist; empty when none is.
+  std::string known_directory_;
   std::string temp_dir_;
   TArcOptions options_;
   bool extract_corrupted_files_ = false;

@@ -98,6 +98,7 @@ void TArcBaseArchiver::ProcessMarkedEntries(TArcProcessOperation operation) {
   }
   progress_cancel_ = false;
   progress_enabled_ = true;
+  known_directory_.clear();
   DoOverallProgress(0, operation, TArcProgressPhase::ppStart, progress_cancel_);
   if (progress_cancel_) {
     return;  // cancelled before any entry: the operation has no end to report
@@ -114,6 +115,7 @@ void TArcBaseArchiver::ProcessMarkedEntries(TArcProcessOperation operation) {
       try {
         ProcessEntry(i, operation, working_name);
       } catch (const EArcException& e) {
+        known_directory_.clear();  // a retry looks at the folders afresh
         DoProcessFileFailure(working_name, operation, e.NativeError(), e.ErrorCode(), e.what(),
                              action_);
       }
@@ -174,52 +176,42 @@ void TArcBaseArchiver::ExtractOneEntry(std::size_t index, std::string working_na
     working_name = ExtractEntryFileName(working_name);
   } else {
     const std::string directory = destination + ExtractEntryPath(working_name);
-    if (!directory.empty() && !platform::DirectoryExists(directory) &&
-        !platform::ForceDirectories(directory)) {
-      RaiseArcError(arc_error::kCannotCreateDirectory, {directory}, name_);
+    // Entries of one folder follow each other: the folder found or made for the previous
+    // entry needs no second look.
+    if (!directory.empty() && directory != known_directory_) {
+      known_directory_.clear();
+      if (!platform::DirectoryExists(directory) && !platform::ForceDirectories(directory)) {
+        RaiseArcError(arc_error::kCannotCreateDirectory, {directory}, name_);
+      }
+      known_directory_ = directory;
     }
   }
   if (entry.IsDirectory()) {
     return;
   }
   std::string target = destination + working_name;
-  if (platform::FileExists(target)) {
-    const std::uint32_t existing = platform::FileGetAttr(target).value_or(0);
-    if (!options_.ReplaceReadOnly && (existing & platform::kFileAttrReadOnly) != 0) {
+  // Most targets are new: creating one that must not exist yet settles existence in the same
+  // call; only a name already taken goes through the overwrite rules.
+  const auto create = [this, &target](bool must_be_new) -> std::optional<platform::TFile> {
+    try {
+      if (must_be_new) {
+        return platform::TFile::CreateNew(target);
+      }
+      return platform::TFile::CreateUnshared(target);
+    } catch (const platform::EPlatformError&) {
+      RaiseArcError(arc_error::kCannotCreateFile, {target}, name_);
+    }
+  };
+  std::optional<platform::TFile> created = create(true);
+  if (!created) {
+    if (!MayReplaceTarget(entry, working_name, target)) {
       return;
     }
-    const auto entry_time = static_cast<std::int32_t>(
-        (std::uint32_t{entry.CentralHeader.date} << 16) | entry.CentralHeader.time);
-    const auto target_time =
-        static_cast<std::int32_t>(platform::FileGetDosDateTime(target).value_or(0));
-    switch (options_.OverwriteMode) {
-      case TArcOverwriteMode::omPrompt: {
-        bool confirm = true;
-        DoConfirmOverwrite(working_name, target, confirm);
-        if (!confirm) {
-          return;
-        }
-        break;
-      }
-      case TArcOverwriteMode::omAlways:
-        break;
-      case TArcOverwriteMode::omNever:
-        return;
-      case TArcOverwriteMode::omIfNewer:
-        if (target_time >= entry_time) {
-          return;
-        }
-        break;
-      case TArcOverwriteMode::omIfOlder:
-        if (entry_time >= target_time) {
-          return;
-        }
-        break;
+    if (platform::FileExists(target)) {
+      platform::FileSetAttr(target, 0);
+      platform::DeleteFile(target);
     }
-  }
-  if (platform::FileExists(target)) {
-    platform::FileSetAttr(target, 0);
-    platform::DeleteFile(target);
+    created = create(false);
   }
   TTargetFinish finish;
   finish.dos_date = entry.CentralHeader.date;
@@ -229,11 +221,7 @@ void TArcBaseArchiver::ExtractOneEntry(std::size_t index, std::string working_na
     finish.attributes = attributes;
   }
   std::optional<TExtractionTarget> file;
-  try {
-    file.emplace(target, finish);
-  } catch (const platform::EPlatformError&) {
-    RaiseArcError(arc_error::kCannotCreateFile, {target}, name_);
-  }
+  file.emplace(target, std::move(*created), finish);
   TArcFileOutput output(file->File());
   // The host's reason for a failed write outlives the entry's error.
   platform::TScopeGuard keep_write_error([this, &output] { last_write_error_ = output.Failure(); });
@@ -242,6 +230,46 @@ void TArcBaseArchiver::ExtractOneEntry(std::size_t index, std::string working_na
   if (!skip_file_ && !progress_cancel_) {
     file->MarkComplete();
   }
+}
+
+bool TArcBaseArchiver::MayReplaceTarget(const TDirItem& entry, const std::string& working_name,
+                                        std::string& target) {
+  if (!platform::FileExists(target)) {
+    return true;  // a folder in the way: creating the file reports it
+  }
+  const std::uint32_t existing = platform::FileGetAttr(target).value_or(0);
+  if (!options_.ReplaceReadOnly && (existing & platform::kFileAttrReadOnly) != 0) {
+    return false;
+  }
+  const auto entry_time = static_cast<std::int32_t>(
+      (std::uint32_t{entry.CentralHeader.date} << 16) | entry.CentralHeader.time);
+  const auto target_time =
+      static_cast<std::int32_t>(platform::FileGetDosDateTime(target).value_or(0));
+  switch (options_.OverwriteMode) {
+    case TArcOverwriteMode::omPrompt: {
+      bool confirm = true;
+      DoConfirmOverwrite(working_name, target, confirm);
+      if (!confirm) {
+        return false;
+      }
+      break;
+    }
+    case TArcOverwriteMode::omAlways:
+      break;
+    case TArcOverwriteMode::omNever:
+      return false;
+    case TArcOverwriteMode::omIfNewer:
+      if (target_time >= entry_time) {
+        return false;
+      }
+      break;
+    case TArcOverwriteMode::omIfOlder:
+      if (entry_time >= target_time) {
+        return false;
+      }
+      break;
+  }
+  return true;
 }
 
 void TArcBaseArchiver::ExtractEntryToStream(std::size_t index, TArcOutput& output) {

@@ -1,5 +1,6 @@
 #include "archive/entry_decoder.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -122,10 +123,10 @@ std::optional<TDecodedData> DecodeEntryData(platform::TPositionedStream& stream,
   std::size_t out_size = 0;
   bool stream_ended = false;
   TDecodedData decoded;
-  decoded.crc = crc32(0L, Z_NULL, 0);
+  decoded.crc = 0;  // the CRC-32 of no bytes
 
   const auto emit = [&](const std::uint8_t* bytes, std::size_t size) {
-    decoded.crc = crc32_z(decoded.crc, bytes, size);
+    decoded.crc = libdeflate_crc32(decoded.crc, bytes, size);
     if (output.Write(std::span(bytes, size)) != size) {
       return false;
     }

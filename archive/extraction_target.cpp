@@ -5,15 +5,13 @@
 
 namespace archive {
 
-TExtractionTarget::TExtractionTarget(std::string path, const TTargetFinish& finish)
-    : path_(std::move(path)),
-      finish_(finish),
-      file_(platform::TFile::Open(path_, platform::TFileAccess::ReadWrite,
-                                  platform::TFileShare::Exclusive,
-                                  platform::TFileCreation::CreateAlways)) {}
+TExtractionTarget::TExtractionTarget(std::string path, platform::TFile file,
+                                     const TTargetFinish& finish)
+    : path_(std::move(path)), finish_(finish), file_(std::move(file)) {}
 
+// Time and attributes go through the open descriptor: no second lookup of the path.
 TExtractionTarget::~TExtractionTarget() {
-  platform::FileSetDosDateTime(path_, finish_.dos_date, finish_.dos_time);
+  file_.SetDosDateTime(finish_.dos_date, finish_.dos_time);
   if (finish_.flush) {
     try {
       file_.Flush();
@@ -21,11 +19,12 @@ TExtractionTarget::~TExtractionTarget() {
       // A failed flush leaves the data to the system cache, as on fixed disks.
     }
   }
+  if (complete_ && finish_.attributes) {
+    file_.SetAttr(*finish_.attributes);
+  }
   file_.Close();
   if (!complete_) {
     platform::DeleteFile(path_);
-  } else if (finish_.attributes) {
-    platform::FileSetAttr(path_, *finish_.attributes);
   }
 }
 

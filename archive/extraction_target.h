@@ -22,8 +22,8 @@ struct TTargetFinish {
 
 class TExtractionTarget final {
  public:
-  // Creates (or truncates) `path` for writing. Raises platform::EPlatformError when it cannot.
-  TExtractionTarget(std::string path, const TTargetFinish& finish);
+  // Takes over `file`, just created at `path` by the extraction, for writing the entry.
+  TExtractionTarget(std::string path, platform::TFile file, const TTargetFinish& finish);
   // Finishes the file; never raises.
   ~TExtractionTarget();
   TExtractionTarget(const TExtractionTarget&) = delete;

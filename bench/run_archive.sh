@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Archive benchmark: arctool against Info-ZIP unzip on the same package-like archive, on the
-# same disk, in one run. Watches two targets: arctool's median wall time at most 0.9 of
-# unzip's (extract and test), and arctool's peak memory at most 64 MB.
+# Archive benchmark: arctool against Info-ZIP unzip on the same archives, on the same disk, in
+# one run. Watches two targets: arctool's median wall time at most 0.8 of unzip's (extracting
+# either package; testing the large one), and arctool's peak memory at most 64 MB.
 #
-# The archive (about 200 MB, made with zip -P) holds compressible text, incompressible binary
-# and about 5,000 small files. Each tool extracts it into a fresh folder RUNS times, the two
-# alternating; then each tests it RUNS times. Run by hand: bench/run_archive.sh [RUNS]
+# The package (about 200 MB, made with zip -P) holds compressible text, incompressible binary
+# and about 5,000 small files; the small-files package holds 4,000 small files and nothing
+# else, so that the per-entry cost shows. Each tool extracts each into a fresh folder RUNS
+# times, the two alternating; then each tests the package RUNS times. Run by hand:
+# bench/run_archive.sh [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-5}
@@ -31,7 +33,16 @@ if [ ! -f pkg.zip ]; then
   zip -q -r -P "$password" pkg.zip data
   rm -rf data
 fi
-echo "archive: $(du -m pkg.zip | cut -f1) MB, $(unzip -Z1 pkg.zip | wc -l) entries"
+if [ ! -f small.zip ]; then
+  echo "making the small-files package (once; kept in $work)..."
+  rm -rf data
+  python3 "$root/bench/archive_content.py" data small
+  zip -q -r -P "$password" small.zip data
+  rm -rf data
+fi
+for a in pkg.zip small.zip; do
+  echo "$a: $(du -m $a | cut -f1) MB, $(unzip -Z1 $a | wc -l) entries"
+done
 
 # Prints "seconds kilobytes" of one run of the command.
 measure() {
@@ -63,11 +74,13 @@ run_pair() {  # name, arctool command..., --, unzip command...
   ot=$(median < ours_t); tt=$(median < theirs_t)
   om=$(sort -n ours_m | tail -1); tm=$(sort -n theirs_m | tail -1)
   awk -v n="$name" -v ot="$ot" -v tt="$tt" -v om="$om" -v tm="$tm" 'BEGIN {
-    printf "%-8s arctool %6.2f s %6.1f MB | unzip %6.2f s %6.1f MB | time ratio %.3f (target <= 0.9) | arctool peak %s (target <= 64 MB)\n",
-      n, ot, om / 1024, tt, tm / 1024, ot / tt, (om <= 65536 ? "ok" : "OVER") }'
+    r = ot / tt
+    printf "%-14s arctool %6.2f s %6.1f MB | unzip %6.2f s %6.1f MB | time ratio %.3f (target <= 0.8) %s | arctool peak %s (target <= 64 MB)\n",
+      n, ot, om / 1024, tt, tm / 1024, r, (r <= 0.8 ? "ok" : "MISSED"), (om <= 65536 ? "ok" : "OVER") }'
 }
 
 echo "median of $runs runs each, alternating; peak memory is the largest resident size"
 run_pair extract "$arctool" extract pkg.zip -d out -p "$password" -- unzip -q -P "$password" pkg.zip -d out
+run_pair "extract small" "$arctool" extract small.zip -d out -p "$password" -- unzip -q -P "$password" small.zip -d out
 run_pair test "$arctool" test pkg.zip -p "$password" -- unzip -tq -P "$password" pkg.zip
 rm -rf out

@@ -1,5 +1,6 @@
 #include "crypto/comp_algo_zlib.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -48,6 +49,36 @@ class TCompAlgo_Zlib::TDeflater final {
  private:
   z_stream z_{};
   int level_;
+};
+
+// libdeflate's whole-buffer compressor, for items that fit in one stream piece: it writes a
+// zlib stream (RFC 1950) as zlib's deflate does, without zlib's per-stream set-up (clearing
+// a 64 KiB hash table for a 200-byte value) and faster on short data.
+class TCompAlgo_Zlib::TBufferCompressor final {
+ public:
+  explicit TBufferCompressor(int zlib_level)
+      : zlib_level_(zlib_level), compressor_(libdeflate_alloc_compressor(LibdeflateLevel(zlib_level))) {
+    if (compressor_ == nullptr) {
+      RaiseCompressError("cannot start compression");
+    }
+  }
+  TBufferCompressor(const TBufferCompressor&) = delete;
+  TBufferCompressor& operator=(const TBufferCompressor&) = delete;
+  ~TBufferCompressor() { libdeflate_free_compressor(compressor_); }
+  int ZlibLevel() const { return zlib_level_; }
+  // The zlib stream of `plain` in `out`, or 0 when it does not fit there.
+  std::size_t Compress(std::span<const std::uint8_t> plain, std::span<std::uint8_t> out) {
+    return libdeflate_zlib_compress(compressor_, plain.data(), plain.size(), out.data(),
+                                    out.size());
+  }
+
+ private:
+  // zlib's levels have libdeflate equivalents of the same number; its default is 6.
+  static int LibdeflateLevel(int zlib_level) {
+    return zlib_level == Z_DEFAULT_COMPRESSION ? 6 : zlib_level;
+  }
+  int zlib_level_;
+  libdeflate_compressor* compressor_;
 };
 
 class TCompAlgo_Zlib::TInflater final {
@@ -113,6 +144,25 @@ void TCompAlgo_Zlib::EncodeStream(TMemoryStream* source, TMemoryStream* target,
     out.resize(kLengthSize);
     platform::StoreLE32(out, 0, static_cast<std::uint32_t>(s));
     const int zlib_level = ZlibLevel(level_);
+    if (s < kStreamBuffer) {
+      // The stored form wins once the stream is as long as the source: a stream that does not
+      // fit in s - 1 bytes is not wanted.
+      if (!buffer_compressor_ || buffer_compressor_->ZlibLevel() != zlib_level) {
+        buffer_compressor_.reset();
+        buffer_compressor_ = std::make_unique<TBufferCompressor>(zlib_level);
+      }
+      out.resize(kLengthSize + s - 1);
+      const std::size_t produced =
+          buffer_compressor_->Compress(plain, std::span<std::uint8_t>(out).subspan(kLengthSize));
+      out.resize(kLengthSize + produced);
+      if (produced == 0) {
+        platform::StoreLE32(out, 0, static_cast<std::uint32_t>(-static_cast<std::int64_t>(s)));
+        out.insert(out.end(), plain.begin(), plain.end());
+      }
+      target->Clear();
+      target->Write(out.data(), out.size());
+      return;
+    }
     if (!deflater_ || deflater_->Level() != zlib_level) {
       deflater_.reset();
       deflater_ = std::make_unique<TDeflater>(zlib_level);

@@ -44,10 +44,15 @@ class TCompAlgo_Zlib final : public TCompressAlgo {
 
  private:
   class TDeflater;
+  class TBufferCompressor;
   class TInflater;
 
   std::uint8_t level_ = 1;               // only ever 1 in stored databases: zlib's default level
-  std::unique_ptr<TDeflater> deflater_;  // keyed to the zlib level it was started with
+  // Items of at least one stream piece (64 KiB) go through zlib's deflate, reporting progress;
+  // smaller ones through the buffer compressor. Each is keyed to the zlib level it was started
+  // with and created on first use.
+  std::unique_ptr<TDeflater> deflater_;
+  std::unique_ptr<TBufferCompressor> buffer_compressor_;
   std::unique_ptr<TInflater> inflater_;
 };
 

@@ -1,9 +1,6 @@
 #include "crypto/hash_crc32.h"
 
-#include <zlib.h>
-
-#include <algorithm>
-#include <limits>
+#include <libdeflate.h>
 
 #include "platform/byte_order.h"
 
@@ -11,18 +8,10 @@ namespace crypto {
 
 namespace {
 
-// zlib's crc32 takes and returns the finished (inverted) value and a length of type uInt;
-// feed it in pieces that fit.
-std::uint32_t ZlibCrc(std::uint32_t finished, const std::uint8_t* data, std::size_t length) {
-  constexpr std::size_t kMaxPiece = std::numeric_limits<uInt>::max();
-  uLong crc = finished;
-  while (length > 0) {
-    const std::size_t n = std::min(length, kMaxPiece);
-    crc = crc32(crc, data, static_cast<uInt>(n));
-    data += n;
-    length -= n;
-  }
-  return static_cast<std::uint32_t>(crc);
+// libdeflate's CRC-32 folds many bytes per step with carry-less multiplication where the
+// processor has it; it takes and returns the finished (inverted) value, as zlib's does.
+std::uint32_t FoldingCrc(std::uint32_t finished, const std::uint8_t* data, std::size_t length) {
+  return libdeflate_crc32(finished, data, length);
 }
 
 }  // namespace
@@ -33,7 +22,7 @@ void THash_CRC32::Reset() {
 }
 
 void THash_CRC32::UpdateBytes(std::span<const std::uint8_t> bytes) {
-  state_ = ~ZlibCrc(~state_, bytes.data(), bytes.size());
+  state_ = ~FoldingCrc(~state_, bytes.data(), bytes.size());
 }
 
 void THash_CRC32::Finish() {
@@ -44,7 +33,7 @@ std::uint32_t BufferCrc32(const void* buffer, std::size_t length) {
   if (length == 0) {
     return 0;
   }
-  return ZlibCrc(0, static_cast<const std::uint8_t*>(buffer), length);
+  return FoldingCrc(0, static_cast<const std::uint8_t*>(buffer), length);
 }
 
 }  // namespace crypto

@@ -3,7 +3,13 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,8 +63,49 @@ bool IsLightMark(char c) {
   return c == '-' || c == '\'';
 }
 
-bool HasLightMarks(std::string_view text) {
-  return text.find_first_of("-'") != std::string_view::npos;
+// What a comparison needs to know of a text, found in one pass eight bytes at a time: keys
+// and names are short, and this runs for every step of every index search.
+struct TTextTraits {
+  bool light_marks = false;  // holds a hyphen or an apostrophe
+  bool ascii = true;         // every byte below 0x80: the text is its own UTF-8
+};
+
+TTextTraits Traits(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  const auto has_zero_byte = [](std::uint64_t w) { return ((w - kOnes) & ~w & kHighs) != 0; };
+  TTextTraits traits;
+  std::uint64_t high = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step where the processor has the instructions for it.
+  const __m128i dash = _mm_set1_epi8('-');
+  const __m128i quote = _mm_set1_epi8('\'');
+  int marks16 = 0;
+  int high16 = 0;
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    marks16 |= _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, dash), _mm_cmpeq_epi8(v, quote)));
+    high16 |= _mm_movemask_epi8(v);
+  }
+  traits.light_marks = marks16 != 0;
+  high = high16 != 0 ? kHighs : 0;
+#endif
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, sizeof w);  // byte order does not matter to these tests
+    high |= w;
+    if (has_zero_byte(w ^ (kOnes * '-')) || has_zero_byte(w ^ (kOnes * '\''))) {
+      traits.light_marks = true;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    high |= byte;
+    traits.light_marks = traits.light_marks || IsLightMark(text[i]);
+  }
+  traits.ascii = (high & kHighs) == 0;
+  return traits;
 }
 
 std::string WithoutLightMarks(std::string_view text) {
@@ -129,31 +176,47 @@ class TCollators {
   }
 
   int Compare(std::string_view a, std::string_view b, bool ignore_case) {
-    const bool a_light = HasLightMarks(a);
-    const bool b_light = HasLightMarks(b);
-    if (!a_light && !b_light) {
-      return Collate(a, b, ignore_case);
+    const TTextTraits ta = Traits(a);
+    const TTextTraits tb = Traits(b);
+    if (!ta.light_marks && !tb.light_marks) {
+      return Collate(a, b, ignore_case, ta.ascii && tb.ascii);
     }
     // Hyphens and apostrophes first count for nothing; only texts equal without them are
     // told apart by where their marks stand.
-    const std::string bare_a = a_light ? WithoutLightMarks(a) : std::string(a);
-    const std::string bare_b = b_light ? WithoutLightMarks(b) : std::string(b);
-    if (const int result = Collate(bare_a, bare_b, ignore_case); result != 0) {
+    const std::string bare_a = ta.light_marks ? WithoutLightMarks(a) : std::string(a);
+    const std::string bare_b = tb.light_marks ? WithoutLightMarks(b) : std::string(b);
+    if (const int result = Collate(bare_a, bare_b, ignore_case, ta.ascii && tb.ascii);
+        result != 0) {
       return result;
     }
     return CompareLightMarks(a, b);
   }
 
  private:
-  int Collate(std::string_view a, std::string_view b, bool ignore_case) {
+  // `ascii`: both texts are plain ASCII, which is already UTF-8 and needs no conversion; the
+  // collator orders the same characters the same way in either form.
+  int Collate(std::string_view a, std::string_view b, bool ignore_case, bool ascii) {
+    UErrorCode status = U_ZERO_ERROR;
+    if (ascii) {
+      std::lock_guard lock(mutex_);
+      const UCollationResult result =
+          ucol_strcollUTF8(Collator(ignore_case), a.data(), static_cast<int32_t>(a.size()),
+                           b.data(), static_cast<int32_t>(b.size()), &status);
+      if (U_SUCCESS(status)) {
+        return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+      }
+    }
     const TUtf16Text ua(a);
     const TUtf16Text ub(b);
     // A collator is not safe for concurrent use of one object.
     std::lock_guard lock(mutex_);
-    UCollator* collator = ignore_case ? case_insensitive_.get() : case_sensitive_.get();
     const UCollationResult result =
-        ucol_strcoll(collator, ua.Data(), ua.Size(), ub.Data(), ub.Size());
+        ucol_strcoll(Collator(ignore_case), ua.Data(), ua.Size(), ub.Data(), ub.Size());
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+  }
+
+  UCollator* Collator(bool ignore_case) {
+    return ignore_case ? case_insensitive_.get() : case_sensitive_.get();
   }
 
   static std::unique_ptr<UCollator, TCollatorCloser> Open(const std::string& locale,

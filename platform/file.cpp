@@ -1,13 +1,18 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <utility>
 
+#include "platform/file_system.h"
+#include "platform/file_time.h"
 #include "platform/host_path.h"
 
 namespace platform {
@@ -30,21 +35,34 @@ std::string ErrnoText(const std::string& what, const std::string& path, int erro
   return what + " \"" + path + "\": " + std::strerror(error);
 }
 
+EFileError OpenError(const std::string& path, int error) {
+  const auto reason = error == ENOENT                     ? EFileError::TReason::NotFound
+                      : (error == EACCES || error == EROFS) ? EFileError::TReason::AccessDenied
+                                                            : EFileError::TReason::Other;
+  return EFileError(ErrnoText("Cannot open file", path, error), reason);
+}
+
 }  // namespace
 
 TFile::~TFile() { Close(); }
 
-TFile::TFile(TFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+TFile::TFile(TFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), watch_fd_(std::exchange(other.watch_fd_, -1)) {}
 
 TFile& TFile::operator=(TFile&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
+    watch_fd_ = std::exchange(other.watch_fd_, -1);
   }
   return *this;
 }
 
 void TFile::Close() {
+  if (watch_fd_ >= 0) {
+    ::close(watch_fd_);
+    watch_fd_ = -1;
+  }
   if (fd_ >= 0) {
     ::close(fd_);  // releases every OFD lock taken through this description
     fd_ = -1;
@@ -61,11 +79,7 @@ TFile TFile::Open(const std::string& path, TFileAccess access, TFileShare share,
   }
   const int fd = ::open(host.c_str(), flags, 0666);
   if (fd < 0) {
-    const int error = errno;
-    const auto reason = error == ENOENT                     ? EFileError::TReason::NotFound
-                        : (error == EACCES || error == EROFS) ? EFileError::TReason::AccessDenied
-                                                              : EFileError::TReason::Other;
-    throw EFileError(ErrnoText("Cannot open file", path, error), reason);
+    throw OpenError(path, errno);
   }
   TFile file(fd);
   struct stat info {};
@@ -103,6 +117,26 @@ TFile TFile::Open(const std::string& path, TFileAccess access, TFileShare share,
     file.Truncate(0);
   }
   return file;
+}
+
+std::optional<TFile> TFile::CreateNew(const std::string& path) {
+  const int fd = ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) {
+      return std::nullopt;
+    }
+    throw OpenError(path, errno);
+  }
+  return TFile(fd);
+}
+
+TFile TFile::CreateUnshared(const std::string& path) {
+  // A folder in the way fails here (EISDIR).
+  const int fd = ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    throw OpenError(path, errno);
+  }
+  return TFile(fd);
 }
 
 std::size_t TFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
@@ -159,6 +193,34 @@ void TFile::Flush() {
   }
 }
 
+bool TFile::SetDosDateTime(std::uint16_t dos_date, std::uint16_t dos_time) {
+  const std::optional<std::int64_t> when = DosDateTimeToUnixSeconds(dos_date, dos_time);
+  if (!when) {
+    return false;
+  }
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;  // access time: as the system sets it
+  times[1].tv_sec = static_cast<std::time_t>(*when);
+  times[1].tv_nsec = 0;
+  return ::futimens(fd_, times) == 0;
+}
+
+bool TFile::SetAttr(std::uint32_t attributes) {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) {
+    return false;
+  }
+  const mode_t old_mode = info.st_mode & 07777;
+  mode_t mode = old_mode;
+  if ((attributes & kFileAttrReadOnly) != 0) {
+    mode &= static_cast<mode_t>(~(S_IWUSR | S_IWGRP | S_IWOTH));
+  } else {
+    mode |= S_IWUSR;
+  }
+  return mode == old_mode || ::fchmod(fd_, mode) == 0;
+}
+
 bool TFile::TryLockByte(std::uint64_t offset) {
   if (OfdLock(fd_, F_WRLCK, static_cast<off_t>(offset), 1)) {
     return true;
@@ -170,6 +232,48 @@ bool TFile::TryLockByte(std::uint64_t offset) {
 
 void TFile::UnlockByte(std::uint64_t offset) {
   OfdLock(fd_, F_UNLCK, static_cast<off_t>(offset), 1);
+}
+
+bool TFile::OthersHoldOpen() const {
+  // Every open holds a lock on the share range (a read lock unless exclusive); a write lock
+  // there conflicts with any of them but this description's own.
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = kShareLockOffset;
+  probe.l_len = kShareLockLength;
+  if (::fcntl(fd_, F_OFD_GETLK, &probe) != 0) {
+    throw EPlatformError(std::string("Cannot read file locks: ") + std::strerror(errno));
+  }
+  return probe.l_type != F_UNLCK;
+}
+
+bool TFile::WatchOpens() {
+  if (watch_fd_ >= 0) {
+    return true;
+  }
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch < 0) {
+    return false;
+  }
+  // Through the descriptor's own entry: the watch is on this very file, whatever its name
+  // became meanwhile.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (::inotify_add_watch(watch, self.c_str(), IN_OPEN) < 0) {
+    ::close(watch);
+    return false;
+  }
+  watch_fd_ = watch;
+  return true;
+}
+
+bool TFile::OpenedSince() {
+  if (watch_fd_ < 0) {
+    return true;
+  }
+  alignas(struct inotify_event) char events[sizeof(struct inotify_event) + 256];
+  const ssize_t n = ::read(watch_fd_, events, sizeof events);
+  return !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -46,6 +47,14 @@ class TFile final {
   static TFile Open(const std::string& path, TFileAccess access, TFileShare share,
                     TFileCreation creation = TFileCreation::OpenExisting);
 
+  // Creates `path` for writing when nothing exists there, without any share lock: a file the
+  // caller has just made, which no other handle holds. Nothing when the name is taken (by a
+  // file or a folder). Raises EFileError for any other failure.
+  static std::optional<TFile> CreateNew(const std::string& path);
+  // Creates `path` for writing, or empties the file there, without any share lock. Raises
+  // EFileError on failure.
+  static TFile CreateUnshared(const std::string& path);
+
   bool IsOpen() const { return fd_ >= 0; }
   void Close();
 
@@ -58,15 +67,34 @@ class TFile final {
   void Truncate(std::uint64_t size);
   // Pushes written data to the disk.
   void Flush();
+  // Sets the last-write time from an MS-DOS date and time taken as local time (the access time
+  // as the system keeps it); false when the date-time is not valid or the host refuses.
+  bool SetDosDateTime(std::uint16_t dos_date, std::uint16_t dos_time);
+  // Applies the read-only attribute bit (the owner's write permission, see file_system.h);
+  // false when the host refuses.
+  bool SetAttr(std::uint32_t attributes);
 
   // Non-blocking exclusive lock of the single byte at `offset`; false when another handle
   // (in this or another process) holds it.
   bool TryLockByte(std::uint64_t offset);
   void UnlockByte(std::uint64_t offset);
 
+  // True when another handle (of this or another process) holds the file open through this
+  // class, as its share lock shows; false when this handle is the only one. Raises
+  // EPlatformError when the host cannot tell.
+  bool OthersHoldOpen() const;
+
+  // Starts watching for any later opening of this very file (by any process, through any
+  // name): OpenedSince then reports it. False when the host offers no such watch.
+  bool WatchOpens();
+  // True once the file was opened again after WatchOpens, or when the watch can no longer
+  // tell; one system call, no wait.
+  bool OpenedSince();
+
  private:
   explicit TFile(int fd) : fd_(fd) {}
   int fd_ = -1;
+  int watch_fd_ = -1;  // an inotify descriptor watching this file's opens, or -1
 };
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 
 #include "platform/code_page.h"
 #include "platform/error.h"
+#include "platform/file_time.h"
 #include "platform/host_path.h"
 
 namespace platform {
@@ -92,26 +93,14 @@ bool FileSetAttr(const std::string& path, std::uint32_t attributes) {
 }
 
 bool FileSetDosDateTime(const std::string& path, std::uint16_t dos_date, std::uint16_t dos_time) {
-  std::tm local{};
-  local.tm_year = ((dos_date >> 9) & 0x7F) + 80;
-  local.tm_mon = ((dos_date >> 5) & 0x0F) - 1;
-  local.tm_mday = dos_date & 0x1F;
-  local.tm_hour = (dos_time >> 11) & 0x1F;
-  local.tm_min = (dos_time >> 5) & 0x3F;
-  local.tm_sec = (dos_time & 0x1F) * 2;
-  local.tm_isdst = -1;
-  if (local.tm_mon < 0 || local.tm_mon > 11 || local.tm_mday < 1 || local.tm_hour > 23 ||
-      local.tm_min > 59 || local.tm_sec > 59) {
-    return false;
-  }
-  const std::time_t when = std::mktime(&local);
-  if (when == static_cast<std::time_t>(-1)) {
+  const std::optional<std::int64_t> when = DosDateTimeToUnixSeconds(dos_date, dos_time);
+  if (!when) {
     return false;
   }
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;  // access time: as the system sets it
-  times[1].tv_sec = when;
+  times[1].tv_sec = static_cast<std::time_t>(*when);
   times[1].tv_nsec = 0;
   return ::utimensat(AT_FDCWD, HostPath(path).c_str(), times, 0) == 0;
 }

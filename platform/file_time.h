@@ -13,4 +13,9 @@ namespace platform {
 // 1980-01-01 00:00.
 std::optional<std::uint32_t> FileGetDosDateTime(const std::string& path);
 
+// Seconds since the Unix epoch of an MS-DOS date and time taken as local time, or nothing when
+// the date-time is not valid. Reads the time zone once per process, like localtime, instead
+// of checking the zone file again at every call.
+std::optional<std::int64_t> DosDateTimeToUnixSeconds(std::uint16_t dos_date, std::uint16_t dos_time);
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -45,6 +46,25 @@ class TFilePositionedStream final : public TPositionedStream {
 
  private:
   TFile file_;
+};
+
+// Reads another stream through a window of `kWindowSize` bytes, so that many small reads
+// close to each other (headers, names, short entries one after another) cost one read of the
+// stream beneath. Reads of a window or more go straight through. A write goes through and
+// drops the window.
+class TReadBufferedStream final : public TPositionedStream {
+ public:
+  static constexpr std::size_t kWindowSize = 64 * 1024;
+  explicit TReadBufferedStream(std::unique_ptr<TPositionedStream> inner)
+      : inner_(std::move(inner)) {}
+  std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) override;
+  void WriteAt(std::uint64_t position, std::span<const std::uint8_t> data) override;
+  std::uint64_t Size() const override { return inner_->Size(); }
+
+ private:
+  std::unique_ptr<TPositionedStream> inner_;
+  std::vector<std::uint8_t> window_;  // bytes of the stream from window_start_, short at its end
+  std::uint64_t window_start_ = 0;
 };
 
 // Bytes in memory, owned by the stream.

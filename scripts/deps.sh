@@ -5,10 +5,11 @@ set -euo pipefail
 
 QV_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  zlib1g-dev libicu-dev
+  zlib1g-dev libdeflate-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation
   libbotan-2-dev libsqlite3-dev sqlite3 nlohmann-json3-dev
+  libsqlcipher-dev  # benchmarks only: the encrypted peer of the database benchmark
   zip unzip p7zip-full python3
   liblnk-utils  # tests only: lnkinfo, an independent reader of the shortcuts we write
   xvfb xauth x11-apps imagemagick time

@@ -1,4 +1,4 @@
-// SHA-0 against Botan's SHA-1 in software (>= 0.8) and CRC-32 against zlib's crc32 (>= 0.9),
+// SHA-0 against Botan's SHA-1 in software (>= 0.8) and CRC-32 against zlib's crc32 (>= 2.0),
 // over 64 KiB buffers, in the same run. Labels as in cipher_bench.cpp.
 
 #include <benchmark/benchmark.h>

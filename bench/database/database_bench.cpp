@@ -1,25 +1,29 @@
-// Appending, reading and looking up 100,000 records, ours and SQLite's on the same data in the
-// same run, each figure printed with the ratio (ours / SQLite's rate). Watches the targets:
-// appends at least 0.5 of SQLite's rate, the full read at least 0.5, lookups at least 0.25,
-// and an open 100,000-record table holding at most 16 MB.
+// The database benchmark: 100,000 records appended, read and looked up by ours and by the
+// peers on the same data in one run, a line per measure with both rates, the ratio (ours /
+// peer, by rate) and the target. The peers give the guarantee our append gives: every insert
+// handed to the operating system before it returns, so SQLite and SQLCipher run in autocommit
+// (WAL journal, synchronous=OFF); SQLite in one transaction is printed for the record, against a
+// stretch target only. Encrypted databases are compared with SQLCipher (default cipher
+// settings, key given once at open), run as an executable of its own.
 //
-// Ours: an encrypted (Blowfish, mode 0) and compressed database opened exclusively, a table
-// with an auto-increment primary index, a Text(40) field with an index, an Integer, a Float
-// and a 200-byte BLOB. SQLite: the same columns and index, the appends in one transaction with
-// synchronous=OFF.
-
-#include <sqlite3.h>
+// Ours: a database opened exclusively, a table with an auto-increment primary index, a
+// Text(40) field with an index, an Integer, a Float and a 200-byte BLOB; plain, Blowfish
+// (mode 0) with ZLIB, and Twofish (mode 0). Also watches an open 100,000-record table holding
+// at most 16 MB.
+//
+// Usage: database_bench DIR [SQLCIPHER_PEER]  (the peer defaults to database_sqlcipher_peer
+// beside this executable)
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/database/bench_data.h"
+#include "bench/database/sqlite_peer.h"
 #include "database/storage/database_creator.h"
 #include "database/storage/db_file_io.h"
 #include "database/storage/field_types.h"
@@ -59,50 +63,9 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 using namespace database::storage;
-using TClock = std::chrono::steady_clock;
+using namespace bench;
 
-constexpr int kRecords = 100000;
-constexpr int kLookups = 10000;
-constexpr int kBlobSize = 200;
-constexpr char kPassword[] = "benchmark";
-
-struct TRow {
-  std::string name;
-  std::int32_t n;
-  double f;
-  std::vector<std::uint8_t> blob;
-};
-
-std::vector<TRow> MakeRows() {
-  std::mt19937 random(42);
-  std::vector<TRow> rows;
-  rows.reserve(kRecords);
-  for (int i = 0; i < kRecords; ++i) {
-    TRow row;
-    char name[48];
-    std::snprintf(name, sizeof name, "Client %08u %d", static_cast<unsigned>(random()), i);
-    row.name = name;
-    row.n = static_cast<std::int32_t>(random());
-    row.f = static_cast<double>(random()) / 7.0;
-    row.blob.resize(kBlobSize);
-    for (int k = 0; k < kBlobSize; ++k) {
-      row.blob[static_cast<std::size_t>(k)] =
-          static_cast<std::uint8_t>((k % 16 == 0) ? random() : k + i);
-    }
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
-double Seconds(TClock::time_point start) {
-  return std::chrono::duration<double>(TClock::now() - start).count();
-}
-
-struct TFigures {
-  double append_s = 0;
-  double read_s = 0;       // every field, BLOB values included
-  double read_lazy_s = 0;  // the fixed-size fields; BLOB values not fetched
-  double lookup_s = 0;
+struct TOursFigures : TFigures {
   std::int64_t table_bytes = 0;
 };
 
@@ -129,14 +92,8 @@ struct TBuffers {
   }
 };
 
-TFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& lookups,
-                 const std::string& path) {
-  TNewDatabaseOptions options;
-  options.encrypt = true;
-  options.encrypt_algo_name = "Blowfish";
-  options.encrypt_mode = 0;
-  options.password = kPassword;
-  options.compress = true;
+TOursFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& lookups,
+                     const std::string& path, const TNewDatabaseOptions& options) {
   CreateDatabaseFile(path, options);
   AddTableToFile(
       path, TNewTableDef{"Bench",
@@ -146,11 +103,13 @@ TFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& lookups,
                           {"F", ftFloat, 0, 0},
                           {"Data", ftBlob, 0, 0}},
                          {{"PK", TIndexOptions{}.Include(tiPrimary), {0}}, {"ByName", {}, {1}}}});
-  TFigures figures;
+  TOursFigures figures;
   {
     TDBFileIO io;
     io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::Exclusive);
-    io.VerifyPassword(kPassword);
+    if (options.encrypt) {
+      io.VerifyPassword(kPassword);
+    }
     TTableIO table(io);
     table.SetTableName("Bench");
     table.Open();
@@ -165,14 +124,16 @@ TFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& lookups,
       TFieldBuffers buffers = record.Make();
       table.AppendRecord(buffers, TFlushMode::Keep);
     }
-    // SQLite runs with synchronous=OFF and never syncs; our flush (an fsync) stays outside
+    // The peers run with synchronous=OFF and never sync; our flush (an fsync) stays outside
     // the timing so that both sides do the same work: every write handed to the OS.
     figures.append_s = Seconds(start);
     io.Flush();
   }
   TDBFileIO io;
   io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::Exclusive);
-  io.VerifyPassword(kPassword);
+  if (options.encrypt) {
+      io.VerifyPassword(kPassword);
+    }
   const std::int64_t before = g_live_bytes;
   TTableIO table(io);
   table.SetTableName("Bench");
@@ -217,119 +178,91 @@ TFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& lookups,
   return figures;
 }
 
-void Check(int rc, sqlite3* db, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
-
-TFigures RunSqlite(const std::vector<TRow>& rows, const std::vector<int>& lookups,
-                   const std::string& path) {
-  std::filesystem::remove(path);
-  sqlite3* db = nullptr;
-  Check(sqlite3_open(path.c_str(), &db), db, "open");
-  Check(sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr), db, "pragma");
-  Check(sqlite3_exec(db,
-                     "CREATE TABLE bench(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, n "
-                     "INTEGER, f REAL, data BLOB);"
-                     "CREATE INDEX by_name ON bench(name);",
-                     nullptr, nullptr, nullptr),
-        db, "create");
+// Runs the SQLCipher peer executable and reads its line of seconds.
+TFigures RunSqlcipherPeer(const std::string& peer, const std::string& dir) {
+  const std::string command = "'" + peer + "' '" + dir + "'";
+  FILE* pipe = popen(command.c_str(), "r");
   TFigures figures;
-  sqlite3_stmt* insert = nullptr;
-  Check(sqlite3_prepare_v2(db, "INSERT INTO bench(name, n, f, data) VALUES(?, ?, ?, ?)", -1,
-                           &insert, nullptr),
-        db, "prepare");
-  auto start = TClock::now();
-  Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
-  for (const TRow& row : rows) {
-    sqlite3_bind_text(insert, 1, row.name.c_str(), static_cast<int>(row.name.size()),
-                      SQLITE_STATIC);
-    sqlite3_bind_int(insert, 2, row.n);
-    sqlite3_bind_double(insert, 3, row.f);
-    sqlite3_bind_blob(insert, 4, row.blob.data(), static_cast<int>(row.blob.size()), SQLITE_STATIC);
-    Check(sqlite3_step(insert), db, "insert");
-    sqlite3_reset(insert);
-  }
-  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-  figures.append_s = Seconds(start);
-  sqlite3_finalize(insert);
-
-  std::size_t checksum = 0;
-  sqlite3_stmt* fixed = nullptr;
-  Check(sqlite3_prepare_v2(db, "SELECT id, name, n, f FROM bench ORDER BY id", -1, &fixed, nullptr),
-        db, "prepare");
-  start = TClock::now();
-  while (sqlite3_step(fixed) == SQLITE_ROW) {
-    checksum += sqlite3_column_text(fixed, 1)[7];
-  }
-  figures.read_lazy_s = Seconds(start);
-  sqlite3_finalize(fixed);
-  sqlite3_stmt* all = nullptr;
-  Check(sqlite3_prepare_v2(db, "SELECT id, name, n, f, data FROM bench ORDER BY id", -1, &all,
-                           nullptr),
-        db, "prepare");
-  start = TClock::now();
-  while (sqlite3_step(all) == SQLITE_ROW) {
-    checksum +=
-        static_cast<std::size_t>(sqlite3_column_bytes(all, 4)) + sqlite3_column_text(all, 1)[7];
-  }
-  figures.read_s = Seconds(start);
-  sqlite3_finalize(all);
-
-  sqlite3_stmt* find = nullptr;
-  Check(sqlite3_prepare_v2(db, "SELECT id, name, n, f, data FROM bench WHERE name = ?", -1, &find,
-                           nullptr),
-        db, "prepare");
-  start = TClock::now();
-  for (const int i : lookups) {
-    const std::string& name = rows[static_cast<std::size_t>(i)].name;
-    sqlite3_bind_text(find, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_STATIC);
-    if (sqlite3_step(find) != SQLITE_ROW) {
-      std::fprintf(stderr, "sqlite lookup failed\n");
-      std::exit(1);
-    }
-    checksum += static_cast<std::size_t>(sqlite3_column_bytes(find, 4));
-    sqlite3_reset(find);
-  }
-  figures.lookup_s = Seconds(start);
-  sqlite3_finalize(find);
-  sqlite3_close(db);
-  if (checksum == 0) {
-    std::puts("");
+  if (pipe == nullptr ||
+      std::fscanf(pipe, "%lf %lf %lf %lf", &figures.append_s, &figures.read_s,
+                  &figures.read_lazy_s, &figures.lookup_s) != 4 ||
+      pclose(pipe) != 0) {
+    std::fprintf(stderr, "the SQLCipher peer (%s) failed\n", peer.c_str());
+    std::exit(1);
   }
   return figures;
 }
 
-void Print(const char* what, double ours_s, double sqlite_s, int count, double target) {
+// One line: both rates, the ratio ours / peer, and the target (none when target is 0).
+enum class TGoal { Target, Stretch };
+
+void Print(const char* what, const char* peer, double ours_s, double peer_s, int count,
+           double target, TGoal goal = TGoal::Target) {
   const double ours_rate = count / ours_s;
-  const double sqlite_rate = count / sqlite_s;
-  const double ratio = ours_rate / sqlite_rate;
-  std::printf("%-28s ours %10.0f /s   sqlite %10.0f /s   ratio %.2f (target >= %.2f) %s\n", what,
-              ours_rate, sqlite_rate, ratio, target, ratio >= target ? "ok" : "MISSED");
+  const double peer_rate = count / peer_s;
+  const double ratio = ours_rate / peer_rate;
+  std::printf("%-38s ours %9.0f /s  %-20s %9.0f /s  ratio %5.2f", what, ours_rate, peer, peer_rate,
+              ratio);
+  if (target > 0) {
+    std::printf("  (%s >= %.2f) %s", goal == TGoal::Stretch ? "stretch" : "target", target,
+                ratio >= target ? "ok" : "MISSED");
+  }
+  std::printf("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
+  const std::string peer =
+      argc > 2 ? argv[2]
+               : (std::filesystem::path(argv[0]).parent_path() / "database_sqlcipher_peer").string();
   const std::vector<TRow> rows = MakeRows();
-  std::mt19937 random(7);
-  std::vector<int> lookups;
-  for (int i = 0; i < kLookups; ++i) {
-    lookups.push_back(static_cast<int>(random() % kRecords));
-  }
-  const TFigures sqlite = RunSqlite(rows, lookups, dir + "/qv_bench_database.sqlite");
-  const TFigures ours = RunOurs(rows, lookups, dir + "/qv_bench_database.zmc");
-  std::printf("database benchmark, %d records, %d lookups\n", kRecords, kLookups);
-  Print("append (records)", ours.append_s, sqlite.append_s, kRecords, 0.5);
-  Print("read all, BLOBs included", ours.read_s, sqlite.read_s, kRecords, 0.5);
-  Print("read all, BLOBs not fetched", ours.read_lazy_s, sqlite.read_lazy_s, kRecords, 0.5);
-  Print("lookup by text index", ours.lookup_s, sqlite.lookup_s, kLookups, 0.25);
-  std::printf("%-28s ours %10.1f MB (target <= 16 MB) %s\n", "open table, heap",
-              ours.table_bytes / 1048576.0, ours.table_bytes <= 16 * 1048576 ? "ok" : "MISSED");
-  std::filesystem::remove(dir + "/qv_bench_database.sqlite");
-  std::filesystem::remove(dir + "/qv_bench_database.zmc");
+  const std::vector<int> lookups = MakeLookups();
+  const std::string sqlite_path = dir + "/qv_bench_database.sqlite";
+  const TFigures sqlite_auto =
+      RunSqlitePeer(rows, lookups, sqlite_path, TSqliteCommit::Autocommit, "");
+  const TFigures sqlite_one =
+      RunSqlitePeer(rows, lookups, sqlite_path, TSqliteCommit::OneTransaction, "");
+  const TFigures cipher = RunSqlcipherPeer(peer, dir);
+
+  const std::string path = dir + "/qv_bench_database.zmc";
+  const TOursFigures plain = RunOurs(rows, lookups, path, TNewDatabaseOptions{});
+  TNewDatabaseOptions blowfish;
+  blowfish.encrypt = true;
+  blowfish.encrypt_algo_name = "Blowfish";
+  blowfish.encrypt_mode = 0;
+  blowfish.password = kPassword;
+  blowfish.compress = true;
+  const TOursFigures bf = RunOurs(rows, lookups, path, blowfish);
+  TNewDatabaseOptions twofish = blowfish;
+  twofish.encrypt_algo_name = "Twofish";
+  twofish.compress = false;
+  const TOursFigures tf = RunOurs(rows, lookups, path, twofish);
+  std::filesystem::remove(path);
+
+  std::printf("database benchmark, %d records, %d lookups; ratio = ours / peer, by rate\n",
+              kRecords, kLookups);
+  Print("append, plain", "SQLite autocommit", plain.append_s, sqlite_auto.append_s, kRecords, 2.0);
+  Print("append, plain", "SQLite 1 transaction", plain.append_s, sqlite_one.append_s, kRecords,
+        0.5, TGoal::Stretch);
+  Print("append, Blowfish + ZLIB", "SQLCipher autocommit", bf.append_s, cipher.append_s, kRecords,
+        1.5);
+  Print("append, Twofish", "SQLCipher autocommit", tf.append_s, cipher.append_s, kRecords, 1.5);
+  Print("read all with BLOBs, plain", "SQLite", plain.read_s, sqlite_auto.read_s, kRecords, 0.8);
+  Print("read all with BLOBs, Blowfish + ZLIB", "SQLCipher", bf.read_s, cipher.read_s, kRecords,
+        1.0);
+  Print("read all with BLOBs, Twofish", "SQLCipher", tf.read_s, cipher.read_s, kRecords, 1.0);
+  Print("read all without BLOBs, plain", "SQLite", plain.read_lazy_s, sqlite_auto.read_lazy_s,
+        kRecords, 0);
+  Print("read all without BLOBs, Blowfish+ZLIB", "SQLCipher", bf.read_lazy_s, cipher.read_lazy_s,
+        kRecords, 0);
+  Print("lookup by text index, plain", "SQLite", plain.lookup_s, sqlite_auto.lookup_s, kLookups,
+        0.8);
+  Print("lookup by text index, Blowfish+ZLIB", "SQLCipher", bf.lookup_s, cipher.lookup_s,
+        kLookups, 0.8);
+  Print("lookup by text index, Twofish", "SQLCipher", tf.lookup_s, cipher.lookup_s, kLookups, 0.8);
+  std::printf("%-38s ours %9.1f MB  (target <= 16 MB) %s\n", "open table, heap, Blowfish + ZLIB",
+              bf.table_bytes / 1048576.0, bf.table_bytes <= 16 * 1048576 ? "ok" : "MISSED");
   return 0;
 }

@@ -157,8 +157,9 @@ double SqliteLookups(sqlite3* db, const std::vector<std::int64_t>& ids, std::siz
 void Print(const char* what, double count, double ours_s, double sqlite_s) {
   const double ours_rate = count / ours_s;
   const double sqlite_rate = count / sqlite_s;
-  std::printf("%-40s ours %12.0f /s   SQLite %12.0f /s   ratio %.2f\n", what, ours_rate,
-              sqlite_rate, ours_rate / sqlite_rate);
+  const double ratio = ours_rate / sqlite_rate;
+  std::printf("%-38s ours %9.0f /s  %-20s %9.0f /s  ratio %5.2f  (target >= 0.50) %s\n", what,
+              ours_rate, "SQLite", sqlite_rate, ratio, ratio >= 0.5 ? "ok" : "MISSED");
 }
 
 }  // namespace
@@ -216,10 +217,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "results differ: %d/%d matches, checksums %zu/%zu\n", ours_matches,
                  sqlite_matches, ours_sum, sqlite_sum);
   }
-  std::printf("Filter scan of %d records (%d pass), %d locates (target ratio >= 0.5)\n", kRecords,
-              ours_matches, kLocates);
-  Print("filter scan, records/s", kRecords, ours_scan_s, sqlite_scan_s);
-  Print("locate by primary index, calls/s", kLocates, ours_locate_s, sqlite_lookup_s);
+  std::printf("filter scan of %d records (%d pass), %d locates; ratio = ours / peer, by rate\n",
+              kRecords, ours_matches, kLocates);
+  Print("filter scan", kRecords, ours_scan_s, sqlite_scan_s);
+  Print("locate by primary index", kLocates, ours_locate_s, sqlite_lookup_s);
   std::filesystem::remove(ours_path);
   std::filesystem::remove(sqlite_path);
   return 0;

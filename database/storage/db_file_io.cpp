@@ -148,6 +148,7 @@ void TDBFileIO::Close() {
     disk_stream_->UnlockByte(kLockByte);
   }
   lock_depth_ = 0;
+  lock_without_byte_ = false;
   disk_stream_.reset();
   stream_ = nullptr;
 }
@@ -180,7 +181,7 @@ void TDBFileIO::AcquireLock() {
   if (!IsOpen() || medium_ != mtDisk) {
     return;
   }
-  if (lock_depth_ > 0) {
+  if (lock_depth_ > 0 && !lock_without_byte_) {
     ++lock_depth_;
     return;
   }
@@ -201,15 +202,44 @@ void TDBFileIO::AcquireLock() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
   }
+  // Inside a read lock taken while alone, the byte is taken now and held to the end of it.
+  ++lock_depth_;
+  lock_without_byte_ = false;
+  // With the byte held nobody else writes: one look tells whether the cache is still good for
+  // the whole operation.
+  disk_stream_->StillAlone();
+  disk_stream_->TrustAloneCheck(true);
+}
+
+void TDBFileIO::AcquireReadLock() {
+  if (lock_depth_ > 0 && lock_without_byte_) {
+    ++lock_depth_;
+    return;
+  }
+  if (!IsOpen() || medium_ != mtDisk || exclusive_ || lock_depth_ > 0 ||
+      !disk_stream_->StillAlone()) {
+    AcquireLock();
+    return;
+  }
+  // Nobody else has opened the file since this handle did: nobody else can write it, and the
+  // read is served from this handle's cache as one snapshot.
   lock_depth_ = 1;
+  lock_without_byte_ = true;
+  disk_stream_->TrustAloneCheck(true);
 }
 
 void TDBFileIO::ReleaseLock() {
   if (!IsOpen() || medium_ != mtDisk || lock_depth_ == 0) {
     return;
   }
-  if (--lock_depth_ == 0 && !exclusive_) {
-    disk_stream_->UnlockByte(kLockByte);
+  if (--lock_depth_ == 0) {
+    if (!exclusive_ && !lock_without_byte_) {
+      disk_stream_->UnlockByte(kLockByte);
+    }
+    lock_without_byte_ = false;
+    if (!exclusive_) {
+      disk_stream_->TrustAloneCheck(false);
+    }
   }
 }
 
@@ -359,22 +389,29 @@ void TDBFileIO::DecodeBuffer(const std::uint8_t* source, std::uint8_t* target, b
 
 void TDBFileIO::ReadFieldData(crypto::TMemoryStream& target, std::int64_t position,
                               std::int32_t width, bool blob_form, bool encrypted, bool compressed) {
-  std::vector<std::uint8_t> field(static_cast<std::size_t>(std::max(width, 0)), 0);
-  ReadAt(position, field);
+  // The stored bytes go straight into a stream, and plain ones straight into the target: a
+  // BLOB value read with every record is otherwise copied three times.
+  const bool plain = !compressed && !encrypted;
   crypto::TMemoryStream stored;
+  crypto::TMemoryStream& bytes = plain ? target : stored;
+  bytes.Clear();
+  bytes.SetSize(static_cast<std::size_t>(std::max(width, 0)));
+  ReadAt(position, bytes.MutableBytes());
   if (blob_form) {
-    const TBlobHeader header = DecodeBlobHeader(field);
+    const TBlobHeader header = DecodeBlobHeader(bytes.Bytes());
     // A header pointing (partly) outside the file delivers only the bytes the file holds.
     const std::int64_t available = FileSize() - header.blob_offset;
     const std::int64_t count =
         header.blob_offset < 0
             ? 0
             : std::clamp<std::int64_t>(header.blob_size, 0, std::max<std::int64_t>(available, 0));
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(count), 0);
-    data.resize(ReadAt(header.blob_offset, data));
-    stored.Assign(data);
-  } else {
-    stored.Assign(field);
+    bytes.Clear();
+    bytes.SetSize(static_cast<std::size_t>(count));
+    bytes.SetSize(ReadAt(header.blob_offset, bytes.MutableBytes()));
+  }
+  if (plain) {
+    target.SetPosition(target.Size());  // where writing it would have left the position
+    return;
   }
   DecodeStream(stored, target, compressed, encrypted);
 }

@@ -86,6 +86,11 @@ class TDBFileIO final {
   // count: only the outermost takes and releases the byte. Raises "Wait for unlock time out".
   void AcquireLock();
   void ReleaseLock();
+  // The lock for an operation that only reads: on a shared disk file that no other handle
+  // has opened since this one, the read is served from this handle's page cache and byte 1
+  // is not taken (nobody else can write); otherwise AcquireLock. A nested AcquireLock takes
+  // the byte. Released by ReleaseLock.
+  void AcquireReadLock();
   void SetLockRetrySource(std::function<TLockRetryRule()> source) {
     lock_retry_source_ = std::move(source);
   }
@@ -161,9 +166,24 @@ class TDBFileIO final {
   TDataProcessBlock block_;
   TTableDirectory directory_;
   std::recursive_mutex gateway_;  // serialises the four encode/decode operations
-  int lock_depth_ = 0;            // nested AcquireLock calls; the byte is held while > 0
+  int lock_depth_ = 0;  // nested AcquireLock calls; the byte is held while > 0, unless...
+  bool lock_without_byte_ = false;  // ...the outermost was a read lock taken while alone
   std::function<TLockRetryRule()> lock_retry_source_;
   std::function<void(std::int64_t, std::size_t)> before_write_;  // may be empty
+};
+
+// Holds the read lock of a file reader (AcquireReadLock) for its lifetime.
+class TFileReadLockGuard final {
+ public:
+  explicit TFileReadLockGuard(TDBFileIO& file_io) : file_io_(file_io) {
+    file_io_.AcquireReadLock();
+  }
+  ~TFileReadLockGuard() { file_io_.ReleaseLock(); }
+  TFileReadLockGuard(const TFileReadLockGuard&) = delete;
+  TFileReadLockGuard& operator=(const TFileReadLockGuard&) = delete;
+
+ private:
+  TDBFileIO& file_io_;
 };
 
 // Holds the file lock of a file reader for its lifetime.

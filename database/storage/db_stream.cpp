@@ -43,7 +43,30 @@ TDBFileStream::TDBFileStream(const std::string& path, platform::TFileAccess acce
     : file_(platform::TFile::Open(path, access, share)),
       start_offset_(std::max(start_offset, 0)),
       cached_(share == platform::TFileShare::Exclusive) {
+  // The watch comes first: whoever opens after it is seen by it, whoever opened before holds
+  // the share lock that the second question sees.
+  if (!cached_ && file_.WatchOpens()) {
+    try {
+      alone_ = !file_.OthersHoldOpen();
+    } catch (const platform::EPlatformError&) {
+      alone_ = false;  // the host cannot tell: every read goes to the file
+    }
+    cached_ = alone_;
+  }
   size_ = std::max<std::int64_t>(static_cast<std::int64_t>(file_.Size()) - start_offset_, 0);
+}
+
+bool TDBFileStream::StillAlone() {
+  if (alone_ && file_.OpenedSince()) {
+    DropCache();
+  }
+  return alone_;
+}
+
+void TDBFileStream::DropCache() {
+  alone_ = false;
+  cached_ = false;
+  pages_.clear();
 }
 
 TDBFileStream::TPage& TDBFileStream::CachedPage(std::int64_t page_no) {
@@ -65,6 +88,9 @@ std::size_t TDBFileStream::ReadAt(std::uint64_t offset, std::span<std::uint8_t> 
     return 0;  // past any database
   }
   const auto position = static_cast<std::int64_t>(offset);
+  if (alone_ && !trust_alone_check_) {
+    StillAlone();
+  }
   if (!cached_) {
     return file_.ReadAt(static_cast<std::uint64_t>(position + start_offset_), buffer);
   }
@@ -116,7 +142,8 @@ void TDBFileStream::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> 
 }
 
 std::uint64_t TDBFileStream::Size() const {
-  if (cached_) {
+  // Alone, the cached size is trusted only where the caller has just asked StillAlone.
+  if (cached_ && (!alone_ || trust_alone_check_)) {
     return static_cast<std::uint64_t>(size_);
   }
   return static_cast<std::uint64_t>(

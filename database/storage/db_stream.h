@@ -49,10 +49,21 @@ class TDBFileStream final : public platform::TPositionedStream {
   bool TryLockByte(std::int64_t position) { return file_.TryLockByte(position); }
   void UnlockByte(std::int64_t position) { file_.UnlockByte(position); }
 
+  // A shared open that no other handle has shared so far: true while nobody else has opened
+  // the file since this one did (one system call to ask). At the first sign of another
+  // opener the page cache is dropped for good, and this stays false. Always false for an
+  // exclusive open, which has its cache for other reasons.
+  bool StillAlone();
+  // While held, reads trust the last StillAlone instead of asking again for each read: the
+  // caller holds the file lock, or has just asked and reads one consistent snapshot.
+  void TrustAloneCheck(bool trust) { trust_alone_check_ = trust; }
+
  private:
-  // An exclusive open keeps every other handle out, so nobody else can change the file: its
-  // reads are then served from a bounded cache of pages, kept current by every write (which
-  // still goes to the file at once), and its size is known without asking the host.
+  // Nobody else can change the file while this handle is its only opener: an exclusive open
+  // keeps every other handle out, and a shared open nobody else has opened since (watched
+  // through the host) has no other writer. Reads are then served from a bounded cache of
+  // pages, kept current by every write (which still goes to the file at once), and the size
+  // is known without asking the host.
   static constexpr std::size_t kPageSize = 4096;
   static constexpr std::size_t kMaxCachedPages = 2048;  // 8 MiB
   struct TPage {
@@ -64,7 +75,11 @@ class TDBFileStream final : public platform::TPositionedStream {
   platform::TFile file_;
   std::int32_t start_offset_ = 0;  // added to every position; 0 in this system
   bool flushed_ = true;
-  bool cached_ = false;    // exclusive open: the page cache and the size below are in use
+  void DropCache();
+
+  bool cached_ = false;  // the page cache and the size below are in use
+  bool alone_ = false;   // a shared open whose cache lasts while nobody else opens the file
+  bool trust_alone_check_ = false;
   std::int64_t size_ = 0;  // the file's size less the start offset, while cached_
   std::unordered_map<std::int64_t, std::unique_ptr<TPage>> pages_;  // by page number
 };

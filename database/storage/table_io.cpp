@@ -260,9 +260,11 @@ void TTableIO::ReadRecord(TFieldBuffers& buffers, const TRecordList& list, int p
   if (position < 0 || static_cast<std::size_t>(position) >= list.size()) {
     RaiseDatabaseError(TDbMessage::GeneralError);
   }
-  const TFileLockGuard lock(file_io_);
+  // Reading only: while nobody else has the file open, served from the page cache.
+  const TFileReadLockGuard lock(file_io_);
   const RecordRef ref = list[static_cast<std::size_t>(position)];
-  std::vector<std::uint8_t> image(static_cast<std::size_t>(record_size_), 0);
+  std::vector<std::uint8_t>& image = read_image_;
+  image.assign(static_cast<std::size_t>(record_size_), 0);
   file_io_.ReadAt(ref.DataOffset, image);
   const std::size_t count = std::min(buffers.Count(), field_defs_.Count());
   for (std::size_t i = 0; i < count; ++i) {

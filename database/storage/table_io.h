@@ -242,6 +242,7 @@ class TTableIO final {
   std::vector<TIndexChain> chains_;                            // per index
   std::vector<std::unique_ptr<TRecordList>> lists_;  // by TListId::Slot(); null until loaded
   TKeyCache key_cache_;  // caches nothing when keys are read from the file
+  std::vector<std::uint8_t> read_image_;  // ReadRecord's scratch copy of one record image
   TBlobAreaWriter blob_writer_;
   // True from the first write of an append, modify or delete until its last: a write that
   // failed leaves the in-memory copies behind the file, and the next write reloads them.

@@ -167,6 +167,60 @@ TEST(TCompAlgo_Zlib, OneObjectGivesEveryItemTheBytesOfAFreshOne) {
   }
 }
 
+// Every form, at every level, for items small and large, text-like, patterned and
+// repetitive, through one object: either the length and a zlib stream that zlib's own
+// uncompress reads back, shorter than the source, or the source stored behind its negated
+// length. Items of 64 KiB or more keep the bytes zlib gives with its default parameters.
+TEST(TCompAlgo_Zlib, FormsAreReadByZlibAndStoredOnlyWhenNotShorter) {
+  TCompAlgo_Zlib algo;
+  for (const int level : {0, 1, 2, 4}) {
+    algo.SetLevel(level);
+    const int zlib_level = TCompAlgo_Zlib::ZlibLevel(level);
+    for (const std::size_t size :
+         {1u, 2u, 3u, 12u, 60u, 200u, 256u, 1000u, 9000u, 65535u, 65536u, 200000u}) {
+      for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE("level " + std::to_string(level) + ", " + std::to_string(size) +
+                     " bytes, kind " + std::to_string(kind));
+        TBytes plain(size);
+        for (std::size_t i = 0; i < size; ++i) {
+          plain[i] = kind == 0   ? static_cast<std::uint8_t>("lorem ipsum dolor sit "[i % 22])
+                     : kind == 1 ? static_cast<std::uint8_t>(i % 16 == 0 ? i * 131 % 251 : i)
+                                 : static_cast<std::uint8_t>(i / 97);
+        }
+        TMemoryStream source(plain);
+        TMemoryStream target;
+        algo.EncodeStream(&source, &target, -1);
+        const TBytes form(target.Bytes().begin(), target.Bytes().end());
+        ASSERT_GE(form.size(), 4u);
+        const auto n = static_cast<std::int32_t>(platform::LoadLE32(form, 0));
+        EXPECT_EQ(Decompress(form), plain);
+        if (n < 0) {
+          EXPECT_EQ(n, -static_cast<std::int32_t>(size));
+          EXPECT_EQ(TBytes(form.begin() + 4, form.end()), plain);
+          EXPECT_FALSE(kind == 0 && size >= 60 && zlib_level != Z_NO_COMPRESSION)
+              << "text is stored although it compresses";
+          continue;
+        }
+        EXPECT_EQ(n, static_cast<std::int32_t>(size));
+        EXPECT_LT(form.size() - 4, size);
+        TBytes restored(size);
+        uLongf restored_size = restored.size();
+        ASSERT_EQ(uncompress(restored.data(), &restored_size, form.data() + 4, form.size() - 4),
+                  Z_OK);
+        EXPECT_EQ(restored, plain);
+        if (size >= 65536) {
+          TBytes expected(compressBound(static_cast<uLong>(size)));
+          uLongf expected_size = expected.size();
+          ASSERT_EQ(compress2(expected.data(), &expected_size, plain.data(), size, zlib_level),
+                    Z_OK);
+          expected.resize(expected_size);
+          EXPECT_EQ(TBytes(form.begin() + 4, form.end()), expected);
+        }
+      }
+    }
+  }
+}
+
 TEST(TCompAlgo_Zlib, ReportsProgressWhileCompressingLargeData) {
   TBytes plain(300000);
   std::uint32_t x = 1;

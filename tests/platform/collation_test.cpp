@@ -65,4 +65,31 @@ TEST(Collation, BlanksAndPunctuationCountHyphensOnlyBreakTies) {
   }
 }
 
+// Texts are scanned for hyphens, apostrophes and non-ASCII bytes sixteen and eight bytes at a
+// time: a mark or an accented letter counts wherever it stands, in any of those steps or in the
+// bytes left over.
+TEST(Collation, MarksAndAccentsCountAtEveryPositionOfLongerTexts) {
+  const std::string plain = "abcdefghijklmnopqrstuvwxyzab";  // 28 characters: 16, 8 and 4
+  for (std::size_t at = 0; at <= plain.size(); ++at) {
+    SCOPED_TRACE("position " + std::to_string(at));
+    for (const char mark : {'-', '\''}) {
+      const std::string marked = plain.substr(0, at) + mark + plain.substr(at);
+      // Equal once the mark is left out, so the text without it comes first.
+      EXPECT_GT(platform::AnsiCompareText(marked, plain, false), 0);
+      EXPECT_LT(platform::AnsiCompareText(plain, marked, true), 0);
+    }
+    if (at < plain.size()) {
+      // An e acute in place of a letter sorts beside e, not after z as its byte would.
+      std::string accented = plain;
+      accented[at] = '\xE9';
+      std::string with_e = plain;
+      with_e[at] = 'e';
+      std::string with_f = plain;
+      with_f[at] = 'f';
+      EXPECT_GT(platform::AnsiCompareText(accented, with_e, false), 0);
+      EXPECT_LT(platform::AnsiCompareText(accented, with_f, false), 0);
+    }
+  }
+}
+
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <array>
 #include <cstdlib>
+#include <ctime>
+#include <string>
 #include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
+#include "platform/file_time.h"
 
 namespace {
 
@@ -105,6 +108,86 @@ TEST_F(TFileTest, AttributesAndDosTimes) {
   EXPECT_TRUE(platform::ForceDirectories(PathOf("a/b/c")));
   EXPECT_TRUE(platform::DirectoryExists(PathOf("a/b/c")));
   EXPECT_FALSE(platform::FileExists(PathOf("a/b/c")));
+}
+
+TEST_F(TFileTest, CreateNewTakesOnlyAFreeNameAndNoShareLock) {
+  const std::string path = PathOf("new.bin");
+  std::optional<TFile> created = TFile::CreateNew(path);
+  ASSERT_TRUE(created.has_value());
+  const std::array<std::uint8_t, 3> data{7, 8, 9};
+  created->WriteAt(0, data);
+  // No share lock: another handle opens the file while the creator still holds it.
+  EXPECT_NO_THROW(TFile::Open(path, TFileAccess::Read, TFileShare::DenyNone));
+  created->Close();
+  // A taken name, by a file or by a folder, is reported and left as it was.
+  EXPECT_FALSE(TFile::CreateNew(path).has_value());
+  EXPECT_EQ(std::filesystem::file_size(path), 3u);
+  std::filesystem::create_directories(PathOf("folder"));
+  EXPECT_FALSE(TFile::CreateNew(PathOf("folder")).has_value());
+  // CreateUnshared empties a file in the way and refuses a folder.
+  TFile::CreateUnshared(path).Close();
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  EXPECT_THROW(TFile::CreateUnshared(PathOf("folder")), platform::EFileError);
+  EXPECT_THROW(TFile::CreateNew(PathOf("no/such/folder/x")), platform::EFileError);
+}
+
+TEST_F(TFileTest, TimeAndAttributesThroughTheDescriptor) {
+  const std::string path = PathOf("d.txt");
+  std::optional<TFile> file = TFile::CreateNew(path);
+  ASSERT_TRUE(file.has_value());
+  // 2015-12-15 10:20:30 local.
+  ASSERT_TRUE(file->SetDosDateTime((35 << 9) | (12 << 5) | 15, (10 << 11) | (20 << 5) | 15));
+  EXPECT_FALSE(file->SetDosDateTime((35 << 9) | (13 << 5) | 15, 0));  // month 13
+  ASSERT_TRUE(file->SetAttr(platform::kFileAttrReadOnly));
+  file->Close();
+  EXPECT_EQ(platform::FileGetDosDateTime(path),
+            (std::uint32_t{(35 << 9) | (12 << 5) | 15} << 16) | ((10 << 11) | (20 << 5) | 15));
+  EXPECT_EQ(*platform::FileGetAttr(path) & platform::kFileAttrReadOnly,
+            platform::kFileAttrReadOnly);
+  TFile again = TFile::Open(path, TFileAccess::Read, TFileShare::DenyNone);
+  ASSERT_TRUE(again.SetAttr(0));
+  EXPECT_EQ(*platform::FileGetAttr(path) & platform::kFileAttrReadOnly, 0u);
+}
+
+// The conversion of MS-DOS local date-times agrees with the C library's mktime, in a zone with
+// daylight saving, on both sides of its changes and in winter and summer.
+TEST(DosDateTimeToUnixSeconds, AgreesWithMktimeInAZoneWithDaylightSaving) {
+  const char* old_zone = std::getenv("TZ");
+  const std::string saved = old_zone != nullptr ? old_zone : "";
+  ::setenv("TZ", "Europe/Paris", 1);
+  ::tzset();
+  struct TCase {
+    int year, month, day, hour, minute, second;
+  };
+  constexpr TCase kCases[] = {
+      {1980, 1, 1, 0, 0, 0},    {2015, 12, 15, 10, 20, 30}, {2016, 3, 27, 1, 59, 58},
+      {2016, 3, 27, 3, 0, 0},   {2016, 7, 14, 23, 59, 58},  {2016, 10, 30, 1, 30, 0},
+      {2016, 10, 30, 3, 30, 0}, {2038, 1, 19, 4, 14, 6},    {2107, 12, 31, 23, 59, 58},
+  };
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+                 std::to_string(c.day) + " " + std::to_string(c.hour) + ":" +
+                 std::to_string(c.minute));
+    const auto date = static_cast<std::uint16_t>(((c.year - 1980) << 9) | (c.month << 5) | c.day);
+    const auto time = static_cast<std::uint16_t>((c.hour << 11) | (c.minute << 5) | (c.second / 2));
+    std::tm local{};
+    local.tm_year = c.year - 1900;
+    local.tm_mon = c.month - 1;
+    local.tm_mday = c.day;
+    local.tm_hour = c.hour;
+    local.tm_min = c.minute;
+    local.tm_sec = c.second;
+    local.tm_isdst = -1;
+    EXPECT_EQ(platform::DosDateTimeToUnixSeconds(date, time), std::int64_t{std::mktime(&local)});
+  }
+  EXPECT_FALSE(platform::DosDateTimeToUnixSeconds((35 << 9) | (2 << 5) | 0, 0));  // day 0
+  EXPECT_FALSE(platform::DosDateTimeToUnixSeconds((35 << 9) | (2 << 5) | 1, 24 << 11));
+  if (old_zone != nullptr) {
+    ::setenv("TZ", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// The peer side of the database benchmark: the same rows appended, read and looked up through
+// the SQLite API. Compiled into each executable against the SQLite build it links (plain
+// SQLite, or SQLCipher for the encrypted peer), since both export the same symbols.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench/database/bench_data.h"
+
+namespace bench {
+
+enum class TSqliteCommit {
+  // Every insert its own transaction, WAL journal, synchronous=OFF: each insert is handed to
+  // the operating system before it returns, the guarantee our append gives.
+  Autocommit,
+  // All inserts in one transaction (nothing reaches the system before the commit).
+  OneTransaction,
+};
+
+// Creates a new database at `path` (replacing any file there), keyed with `key` once at open
+// when `key` is not empty, and times the phases. Exits the process on any SQLite error.
+TFigures RunSqlitePeer(const std::vector<TRow>& rows, const std::vector<int>& lookups,
+                       const std::string& path, TSqliteCommit commit, const std::string& key);
+
+}  // namespace bench
