@@ -22,6 +22,9 @@ class TEnc_Twofish final : public TEncrypt {
   std::string_view ClassName() const override { return "TEnc_Twofish"; }
   void EncryptBlock(std::uint8_t* block) const override { core_.EncryptBlock(block); }
   void DecryptBlock(std::uint8_t* block) const override { core_.DecryptBlock(block); }
+  void DecryptBlocks(std::uint8_t* blocks, std::size_t count) const override {
+    core_.DecryptBlocks(blocks, count);
+  }
   // The key is completed with zero bytes to 16, 24 or 32 bytes (a 20-byte digest gives 24).
   void Init(const void* key, std::ptrdiff_t length, const void* iv = nullptr) override;
 

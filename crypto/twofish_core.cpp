@@ -233,4 +233,53 @@ void TTwofishCore::DecryptBlock(std::uint8_t* block) const {
   platform::StoreLE32(bytes, 12, r3 ^ k_[3]);
 }
 
+template <std::size_t kWays>
+void TTwofishCore::DecryptWays(std::uint8_t* blocks) const {
+  const std::span<std::uint8_t> bytes(blocks, kWays * kBlockSize);
+  std::uint32_t r0[kWays];
+  std::uint32_t r1[kWays];
+  std::uint32_t r2[kWays];
+  std::uint32_t r3[kWays];
+  for (std::size_t w = 0; w < kWays; ++w) {
+    const std::size_t at = w * kBlockSize;
+    r2[w] = platform::LoadLE32(bytes, at) ^ k_[4];
+    r3[w] = platform::LoadLE32(bytes, at + 4) ^ k_[5];
+    r0[w] = platform::LoadLE32(bytes, at + 8) ^ k_[6];
+    r1[w] = platform::LoadLE32(bytes, at + 12) ^ k_[7];
+  }
+  const std::uint32_t* rk = k_.data() + 8 + config_.subkey_step * (config_.double_rounds - 1);
+  for (int j = config_.double_rounds - 1; j >= 0; --j, rk -= config_.subkey_step) {
+    for (std::size_t w = 0; w < kWays; ++w) {
+      const std::uint32_t t0 = G(r2[w]);
+      const std::uint32_t t1 = G(std::rotl(r3[w], 8));
+      r0[w] = std::rotl(r0[w], 1) ^ (t0 + t1 + rk[2]);
+      r1[w] = std::rotr(r1[w] ^ (t0 + 2 * t1 + rk[3]), 1);
+    }
+    for (std::size_t w = 0; w < kWays; ++w) {
+      const std::uint32_t t0 = G(r0[w]);
+      const std::uint32_t t1 = G(std::rotl(r1[w], 8));
+      r2[w] = std::rotl(r2[w], 1) ^ (t0 + t1 + rk[0]);
+      r3[w] = std::rotr(r3[w] ^ (t0 + 2 * t1 + rk[1]), 1);
+    }
+  }
+  for (std::size_t w = 0; w < kWays; ++w) {
+    const std::size_t at = w * kBlockSize;
+    platform::StoreLE32(bytes, at, r0[w] ^ k_[0]);
+    platform::StoreLE32(bytes, at + 4, r1[w] ^ k_[1]);
+    platform::StoreLE32(bytes, at + 8, r2[w] ^ k_[2]);
+    platform::StoreLE32(bytes, at + 12, r3[w] ^ k_[3]);
+  }
+}
+
+void TTwofishCore::DecryptBlocks(std::uint8_t* blocks, std::size_t count) const {
+  constexpr std::size_t kWays = 4;
+  std::size_t at = 0;
+  for (; at + kWays <= count; at += kWays) {
+    DecryptWays<kWays>(blocks + at * kBlockSize);
+  }
+  for (; at < count; ++at) {
+    DecryptBlock(blocks + at * kBlockSize);
+  }
+}
+
 }  // namespace crypto

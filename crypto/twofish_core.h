@@ -43,9 +43,15 @@ class TTwofishCore final {
   void SetKey(const std::uint8_t* key, std::size_t length);
   void EncryptBlock(std::uint8_t* block) const;
   void DecryptBlock(std::uint8_t* block) const;
+  // Deciphers `count` consecutive blocks in place, several at a time with their rounds
+  // interleaved; the same result as DecryptBlock on each.
+  void DecryptBlocks(std::uint8_t* blocks, std::size_t count) const;
   void Clear();
 
  private:
+  template <std::size_t kWays>
+  void DecryptWays(std::uint8_t* blocks) const;
+
   std::uint32_t G(std::uint32_t x) const {
     return mk_[0][x & 0xFF] ^ mk_[1][(x >> 8) & 0xFF] ^ mk_[2][(x >> 16) & 0xFF] ^ mk_[3][x >> 24];
   }

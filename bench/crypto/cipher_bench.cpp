@@ -1,7 +1,8 @@
 // Cipher throughput of the three ciphers against Botan 2's same cipher in CBC, measured in the
 // same run. Watches the constraint: ours in CBC and in mode 0 over 4 KiB items at >= 0.8 of
 // Botan's CBC (the Twofish variant after scaling its 30 rounds to Botan's 16). Also the
-// database's typical field: 41-byte items, each enciphered from the IV.
+// database's typical field: 41-byte items, each enciphered from the IV. Deciphering 4 KiB
+// items (what reading a database back costs) against Botan's CBC decryption.
 //
 // Every benchmark carries a label "pair=<comparison>;side=<ours|comparator>[;scale=<f>]" that
 // run_crypto.sh uses to print one line per comparison.
@@ -71,13 +72,30 @@ void BM_TEncryptMgr_EncodeBuffer(benchmark::State& state, TCipherCase c, std::ui
   state.SetLabel(Label(pair, "ours", c.scale));
 }
 
+// Ours deciphering: the manager's DecodeBuffer over an item, as the database reads one back.
+void BM_TEncryptMgr_DecodeBuffer(benchmark::State& state, TCipherCase c, std::size_t item_bytes,
+                                 std::string pair) {
+  crypto::TEncryptMgr mgr;
+  mgr.SelectAlgo(c.registry_name);
+  mgr.SetMode(1);
+  mgr.InitKey("zapto");
+  std::vector<std::uint8_t> data = Filled(item_bytes);
+  for (auto _ : state) {
+    mgr.DecodeBuffer(data.data(), data.data(), data.size());
+    benchmark::DoNotOptimize(data.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * item_bytes));
+  state.SetLabel(Label(pair, "ours", c.scale));
+}
+
 // Comparator: Botan's CBC over the same item, restarted from the same IV each time. A 41-byte
 // field is not a whole number of blocks, so Botan runs CBC with ciphertext stealing there.
 void BM_Botan_CBC(benchmark::State& state, TCipherCase c, std::size_t item_bytes,
-                  std::string pair) {
+                  std::string pair, Botan::Cipher_Dir direction) {
   const std::string mode_name =
       std::string(c.botan_name) + (item_bytes % 8 == 0 ? "/CBC/NoPadding" : "/CBC/CTS");
-  const auto mode = Botan::Cipher_Mode::create(mode_name, Botan::ENCRYPTION);
+  const auto mode = Botan::Cipher_Mode::create(mode_name, direction);
   if (!mode) {
     state.SkipWithError(("Botan has no " + mode_name).c_str());
     return;
@@ -107,14 +125,19 @@ int RegisterAll() {
       benchmark::RegisterBenchmark(("BM_TEncryptMgr_EncodeBuffer/" + pair).c_str(),
                                    BM_TEncryptMgr_EncodeBuffer, c, mode, kItemBytes, pair);
       benchmark::RegisterBenchmark(("BM_Botan_CBC/" + pair).c_str(), BM_Botan_CBC, c, kItemBytes,
-                                   pair);
+                                   pair, Botan::ENCRYPTION);
     }
+    const std::string decode_pair = name + "_CBC_4KiB_decode_vs_Botan_CBC_decrypt";
+    benchmark::RegisterBenchmark(("BM_TEncryptMgr_DecodeBuffer/" + decode_pair).c_str(),
+                                 BM_TEncryptMgr_DecodeBuffer, c, kItemBytes, decode_pair);
+    benchmark::RegisterBenchmark(("BM_Botan_CBC/" + decode_pair).c_str(), BM_Botan_CBC, c,
+                                 kItemBytes, decode_pair, Botan::DECRYPTION);
     const std::string field_pair = name + "_CBC_41B_items_vs_Botan_CBC_CTS";
     benchmark::RegisterBenchmark(("BM_TEncryptMgr_EncodeBuffer/" + field_pair).c_str(),
                                  BM_TEncryptMgr_EncodeBuffer, c, std::uint8_t{1}, kFieldBytes,
                                  field_pair);
     benchmark::RegisterBenchmark(("BM_Botan_CBC/" + field_pair).c_str(), BM_Botan_CBC, c,
-                                 kFieldBytes, field_pair);
+                                 kFieldBytes, field_pair, Botan::ENCRYPTION);
   }
   return 0;
 }

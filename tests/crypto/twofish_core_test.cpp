@@ -73,6 +73,42 @@ TEST(TTwofishCore, EachSettledDifferenceMatters) {
   }
 }
 
+// Several blocks deciphered together (groups of four, then the rest one by one) give what
+// Botan's Twofish and the one-block path give, in both configurations and every count
+// around the group size.
+TEST(TTwofishCore, DecryptsManyBlocksAsOneAtATime) {
+  crypto_test::TRandomBytes random(44);
+  const auto botan = crypto_test::BotanCipher("Twofish");
+  ASSERT_TRUE(botan);
+  for (std::size_t count = 1; count <= 9; ++count) {
+    SCOPED_TRACE(count);
+    const std::vector<std::uint8_t> key = random.Next(16 + 8 * (count % 3));
+    const std::vector<std::uint8_t> plain = random.Next(16 * count);
+
+    TTwofishCore standard(crypto::kTwofishStandard);
+    standard.SetKey(key.data(), key.size());
+    botan->set_key(key);
+    std::vector<std::uint8_t> blocks = plain;
+    botan->encrypt_n(blocks.data(), blocks.data(), count);
+    standard.DecryptBlocks(blocks.data(), count);
+    ASSERT_EQ(ToHex(blocks), ToHex(plain));
+
+    TTwofishCore variant(crypto::kTwofishVariant);
+    variant.SetKey(key.data(), key.size());
+    blocks = plain;
+    for (std::size_t i = 0; i < count; ++i) {
+      variant.EncryptBlock(blocks.data() + 16 * i);
+    }
+    std::vector<std::uint8_t> one_by_one = blocks;
+    for (std::size_t i = 0; i < count; ++i) {
+      variant.DecryptBlock(one_by_one.data() + 16 * i);
+    }
+    variant.DecryptBlocks(blocks.data(), count);
+    ASSERT_EQ(ToHex(one_by_one), ToHex(plain));
+    ASSERT_EQ(ToHex(blocks), ToHex(plain));
+  }
+}
+
 TEST(TEnc_Twofish, KeyIsCompletedWithZerosToTheNextLength) {
   crypto_test::TRandomBytes random(17);
   struct TPair {
