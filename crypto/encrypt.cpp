@@ -25,7 +25,8 @@ TEncrypt::TEncrypt(const TCipherSizes& sizes)
     : sizes_(sizes),
       scratch_(sizes.block_size, 0),
       iv_(sizes.block_size, kWipedIvByte),
-      feedback_(sizes.block_size, kWipedIvByte) {}
+      feedback_(sizes.block_size, kWipedIvByte),
+      iv_enciphered_(sizes.block_size, 0) {}
 
 TEncrypt::~TEncrypt() {
   // The subclass's destructor has already run, so only the state held here is wiped; each
@@ -34,6 +35,7 @@ TEncrypt::~TEncrypt() {
   std::fill(iv_.begin(), iv_.end(), 0);
   std::fill(feedback_.begin(), feedback_.end(), 0);
   std::fill(scratch_.begin(), scratch_.end(), 0);
+  std::fill(iv_enciphered_.begin(), iv_enciphered_.end(), 0);
   run_.fill(0);
 }
 
@@ -63,12 +65,16 @@ void TEncrypt::Wipe() {
   std::fill(iv_.begin(), iv_.end(), kWipedIvByte);
   std::fill(feedback_.begin(), feedback_.end(), kWipedIvByte);
   std::fill(scratch_.begin(), scratch_.end(), 0);
+  std::fill(iv_enciphered_.begin(), iv_enciphered_.end(), 0);
+  iv_enciphered_ready_ = false;
+  feedback_is_iv_ = false;
   run_.fill(0);
   ClearSchedule();
 }
 
 void TEncrypt::ResetFeedback() {
   std::copy(iv_.begin(), iv_.end(), feedback_.begin());
+  feedback_is_iv_ = true;
 }
 
 void TEncrypt::BeginInit(std::ptrdiff_t& length) {
@@ -137,6 +143,8 @@ void TEncrypt::Transform(const std::uint8_t* source, std::uint8_t* target, std::
   const std::size_t full = length - length % b;
   const std::size_t tail = length - full;
   const auto mode = static_cast<TCipherMode>(mode_);
+  const bool from_iv = feedback_is_iv_;
+  feedback_is_iv_ = false;
 
   switch (mode) {
     case TCipherMode::CTS:
@@ -174,8 +182,18 @@ void TEncrypt::Transform(const std::uint8_t* source, std::uint8_t* target, std::
         std::fill_n(run_.begin(), std::min(kDecodeRun, full), std::uint8_t{0});
       }
       if (tail > 0) {
-        std::memcpy(t, f, b);
-        EncryptBlock(t);  // T = E(F)
+        if (full == 0 && from_iv) {
+          // F is IV: T = E(IV), the same for every such item until the next Init.
+          if (!iv_enciphered_ready_) {
+            std::memcpy(iv_enciphered_.data(), iv_.data(), b);
+            EncryptBlock(iv_enciphered_.data());
+            iv_enciphered_ready_ = true;
+          }
+          std::memcpy(t, iv_enciphered_.data(), b);
+        } else {
+          std::memcpy(t, f, b);
+          EncryptBlock(t);  // T = E(F)
+        }
         XorInto(target + full, source + full, t, tail);
         if (mode == TCipherMode::CTS) {
           XorInto(f, t, f, b);  // F := T ^ F

@@ -123,6 +123,11 @@ class TEncrypt {
   std::array<std::uint8_t, kDecodeRun> run_{};  // deciphered blocks of the current run
   std::vector<std::uint8_t> iv_;
   std::vector<std::uint8_t> feedback_;
+  // E(IV), the keystream block of a tail that starts an item (a field shorter than a block),
+  // computed on first use after each Init.
+  std::vector<std::uint8_t> iv_enciphered_;
+  bool iv_enciphered_ready_ = false;
+  bool feedback_is_iv_ = false;  // Feedback holds IV: no transform since ResetFeedback
 };
 
 }  // namespace crypto

@@ -277,6 +277,11 @@ void TTwofishCore::DecryptBlocks(std::uint8_t* blocks, std::size_t count) const 
   for (; at + kWays <= count; at += kWays) {
     DecryptWays<kWays>(blocks + at * kBlockSize);
   }
+  // A short field's two or three blocks still gain from interleaving.
+  if (count - at >= 2) {
+    DecryptWays<2>(blocks + at * kBlockSize);
+    at += 2;
+  }
   for (; at < count; ++at) {
     DecryptBlock(blocks + at * kBlockSize);
   }

@@ -269,6 +269,57 @@ TEST(TEncrypt, CallsContinueFromTheFeedbackTheyLeave) {
   }
 }
 
+// An item shorter than a block is XORed with E(F). Starting from IV that block is the same for
+// every item until the key or IV changes; a cipher must never hand back the one of an earlier
+// key, nor use it once the feedback has moved on.
+TEST(TEncrypt, ShortItemsTakeTheKeystreamOfTheCurrentKeyAndFeedback) {
+  crypto_test::TRandomBytes random(12);
+  for (int which = 0; which < 3; ++which) {
+    auto cipher = MakeCipher(which);
+    SCOPED_TRACE(std::string(cipher->ClassName()));
+    const TBytes iv = random.Next(cipher->BlockSize());
+    for (const auto mode : {crypto::TCipherMode::CTS, crypto::TCipherMode::CBC}) {
+      SCOPED_TRACE(static_cast<int>(mode));
+      // Each step: rekey (0 none, 1 Init with iv, 2 InitKey), reset the feedback or not,
+      // then the length of the item.
+      struct TStep {
+        int rekey;
+        bool reset;
+        std::size_t length;
+      };
+      const TStep steps[] = {{1, true, 5},  {0, true, 3},  {0, false, 5}, {0, false, 1},
+                             {1, true, 5},  {0, false, 0}, {0, false, 7}, {2, false, 4},
+                             {0, true, 21}, {0, false, 2}, {0, true, 6},  {2, true, 6}};
+      for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        const TStep& step = steps[i];
+        if (step.rekey == 1) {
+          const TBytes key = random.Next(16);
+          cipher->Init(key.data(), static_cast<std::ptrdiff_t>(key.size()), iv.data());
+          cipher->SetMode(static_cast<std::uint8_t>(mode));
+        } else if (step.rekey == 2) {
+          cipher->InitKey(ToHex(random.Next(6)));
+          cipher->SetMode(static_cast<std::uint8_t>(mode));
+        }
+        if (step.reset) {
+          cipher->ResetFeedback();
+        }
+        const TBytes feedback(cipher->Feedback().begin(), cipher->Feedback().end());
+        const TBytes plain = random.Next(step.length);
+        const TBytes out = Encode(*cipher, plain);
+        if (step.length < cipher->BlockSize()) {
+          ASSERT_EQ(ToHex(out), ToHex(Xor(plain, EncryptedBlock(*cipher, feedback), step.length)));
+        }
+        // And back from IV; the next step continues from the feedback this leaves.
+        cipher->ResetFeedback();
+        const TBytes from_iv = Encode(*cipher, plain);
+        cipher->ResetFeedback();
+        ASSERT_EQ(Decode(*cipher, from_iv), plain);
+      }
+    }
+  }
+}
+
 TEST(TEncrypt, LengthZeroChangesNothing) {
   for (std::uint8_t mode = 0; mode <= 4; ++mode) {
     crypto::TEnc_Blowfish cipher;

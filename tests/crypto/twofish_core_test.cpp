@@ -73,7 +73,7 @@ TEST(TTwofishCore, EachSettledDifferenceMatters) {
   }
 }
 
-// Several blocks deciphered together (groups of four, then the rest one by one) give what
+// Several blocks deciphered together (groups of four, then of two, then one) give what
 // Botan's Twofish and the one-block path give, in both configurations and every count
 // around the group size.
 TEST(TTwofishCore, DecryptsManyBlocksAsOneAtATime) {
