@@ -196,11 +196,11 @@ void TTwofishCore::EncryptBlock(std::uint8_t* block) const {
   const std::uint32_t* rk = k_.data() + 8;
   for (int j = 0; j < config_.double_rounds; ++j, rk += config_.subkey_step) {
     std::uint32_t t0 = G(r0);
-    std::uint32_t t1 = G(std::rotl(r1, 8));
+    std::uint32_t t1 = GRol8(r1);
     r2 = std::rotr(r2 ^ (t0 + t1 + rk[0]), 1);
     r3 = std::rotl(r3, 1) ^ (t0 + 2 * t1 + rk[1]);
     t0 = G(r2);
-    t1 = G(std::rotl(r3, 8));
+    t1 = GRol8(r3);
     r0 = std::rotr(r0 ^ (t0 + t1 + rk[2]), 1);
     r1 = std::rotl(r1, 1) ^ (t0 + 2 * t1 + rk[3]);
   }
@@ -219,11 +219,11 @@ void TTwofishCore::DecryptBlock(std::uint8_t* block) const {
   const std::uint32_t* rk = k_.data() + 8 + config_.subkey_step * (config_.double_rounds - 1);
   for (int j = config_.double_rounds - 1; j >= 0; --j, rk -= config_.subkey_step) {
     std::uint32_t t0 = G(r2);
-    std::uint32_t t1 = G(std::rotl(r3, 8));
+    std::uint32_t t1 = GRol8(r3);
     r0 = std::rotl(r0, 1) ^ (t0 + t1 + rk[2]);
     r1 = std::rotr(r1 ^ (t0 + 2 * t1 + rk[3]), 1);
     t0 = G(r0);
-    t1 = G(std::rotl(r1, 8));
+    t1 = GRol8(r1);
     r2 = std::rotl(r2, 1) ^ (t0 + t1 + rk[0]);
     r3 = std::rotr(r3 ^ (t0 + 2 * t1 + rk[1]), 1);
   }
@@ -251,13 +251,13 @@ void TTwofishCore::DecryptWays(std::uint8_t* blocks) const {
   for (int j = config_.double_rounds - 1; j >= 0; --j, rk -= config_.subkey_step) {
     for (std::size_t w = 0; w < kWays; ++w) {
       const std::uint32_t t0 = G(r2[w]);
-      const std::uint32_t t1 = G(std::rotl(r3[w], 8));
+      const std::uint32_t t1 = GRol8(r3[w]);
       r0[w] = std::rotl(r0[w], 1) ^ (t0 + t1 + rk[2]);
       r1[w] = std::rotr(r1[w] ^ (t0 + 2 * t1 + rk[3]), 1);
     }
     for (std::size_t w = 0; w < kWays; ++w) {
       const std::uint32_t t0 = G(r0[w]);
-      const std::uint32_t t1 = G(std::rotl(r1[w], 8));
+      const std::uint32_t t1 = GRol8(r1[w]);
       r2[w] = std::rotl(r2[w], 1) ^ (t0 + t1 + rk[0]);
       r3[w] = std::rotr(r3[w] ^ (t0 + 2 * t1 + rk[1]), 1);
     }

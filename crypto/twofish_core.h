@@ -55,6 +55,10 @@ class TTwofishCore final {
   std::uint32_t G(std::uint32_t x) const {
     return mk_[0][x & 0xFF] ^ mk_[1][(x >> 8) & 0xFF] ^ mk_[2][(x >> 16) & 0xFF] ^ mk_[3][x >> 24];
   }
+  // G(ROL(x, 8)) without the rotation.
+  std::uint32_t GRol8(std::uint32_t x) const {
+    return mk_[0][x >> 24] ^ mk_[1][x & 0xFF] ^ mk_[2][(x >> 8) & 0xFF] ^ mk_[3][(x >> 16) & 0xFF];
+  }
 
   TTwofishConfig config_;
   std::array<std::uint32_t, 40> k_{};  // whitening words K[0..7], then round keys K[8..39]
