@@ -63,8 +63,8 @@ bool IsLightMark(char c) {
   return c == '-' || c == '\'';
 }
 
-// What a comparison needs to know of a text, found in one pass eight bytes at a time: keys
-// and names are short, and this runs for every step of every index search.
+// What a comparison needs to know of a text, found with a few wide loads: keys and names are
+// short, and this runs for every step of every index search.
 struct TTextTraits {
   bool light_marks = false;  // holds a hyphen or an apostrophe
   bool ascii = true;         // every byte below 0x80: the text is its own UTF-8
@@ -74,35 +74,68 @@ TTextTraits Traits(std::string_view text) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighs = 0x8080808080808080;
   const auto has_zero_byte = [](std::uint64_t w) { return ((w - kOnes) & ~w & kHighs) != 0; };
+  const char* const p = text.data();
+  const std::size_t n = text.size();
   TTextTraits traits;
   std::uint64_t high = 0;
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // Sixteen bytes a step where the processor has the instructions for it.
-  const __m128i dash = _mm_set1_epi8('-');
-  const __m128i quote = _mm_set1_epi8('\'');
-  int marks16 = 0;
-  int high16 = 0;
-  for (; i + 16 <= text.size(); i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    marks16 |= _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, dash), _mm_cmpeq_epi8(v, quote)));
-    high16 |= _mm_movemask_epi8(v);
-  }
-  traits.light_marks = marks16 != 0;
-  high = high16 != 0 ? kHighs : 0;
-#endif
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + i, sizeof w);  // byte order does not matter to these tests
+  // Every byte is looked at at least once; a byte seen twice (loads that overlap) changes
+  // neither answer.
+  const auto scan_word = [&](std::uint64_t w) {
     high |= w;
     if (has_zero_byte(w ^ (kOnes * '-')) || has_zero_byte(w ^ (kOnes * '\''))) {
       traits.light_marks = true;
     }
-  }
-  for (; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    high |= byte;
-    traits.light_marks = traits.light_marks || IsLightMark(text[i]);
+  };
+  const auto load64 = [](const char* at) {
+    std::uint64_t w;
+    std::memcpy(&w, at, sizeof w);  // byte order does not matter to these tests
+    return w;
+  };
+  const auto load32 = [](const char* at) {
+    std::uint32_t w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
+  if (n >= 16) {
+#if defined(__SSE2__)
+    const __m128i dash = _mm_set1_epi8('-');
+    const __m128i quote = _mm_set1_epi8('\'');
+    int marks16 = 0;
+    int high16 = 0;
+    const auto scan16 = [&](const char* at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      marks16 |= _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, dash), _mm_cmpeq_epi8(v, quote)));
+      high16 |= _mm_movemask_epi8(v);
+    };
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      scan16(p + i);
+    }
+    if (i < n) {
+      scan16(p + n - 16);  // the last sixteen bytes, overlapping the step before
+    }
+    traits.light_marks = marks16 != 0;
+    high = high16 != 0 ? kHighs : 0;
+#else
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      scan_word(load64(p + i));
+    }
+    if (i < n) {
+      scan_word(load64(p + n - 8));
+    }
+#endif
+  } else if (n >= 8) {
+    scan_word(load64(p));
+    scan_word(load64(p + n - 8));
+  } else if (n >= 4) {
+    scan_word(load32(p) | (static_cast<std::uint64_t>(load32(p + n - 4)) << 32));
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto byte = static_cast<unsigned char>(p[i]);
+      high |= byte;
+      traits.light_marks = traits.light_marks || IsLightMark(p[i]);
+    }
   }
   traits.ascii = (high & kHighs) == 0;
   return traits;
@@ -196,27 +229,64 @@ class TCollators {
   // `ascii`: both texts are plain ASCII, which is already UTF-8 and needs no conversion; the
   // collator orders the same characters the same way in either form.
   int Collate(std::string_view a, std::string_view b, bool ignore_case, bool ascii) {
+    TThreadCollators& mine = ThreadCollators();
+    if (!mine.Ready()) {
+      return Collate(ignore_case ? *case_insensitive_ : *case_sensitive_, a, b, ascii);
+    }
+    return Collate(ignore_case ? *mine.case_insensitive : *mine.case_sensitive, a, b, ascii);
+  }
+
+  // A collator is not safe for concurrent use of one object, so each thread compares with
+  // copies of its own, made on its first comparison.
+  struct TThreadCollators {
+    std::unique_ptr<UCollator, TCollatorCloser> case_sensitive;
+    std::unique_ptr<UCollator, TCollatorCloser> case_insensitive;
+    bool tried = false;
+    bool Ready() const { return case_sensitive && case_insensitive; }
+  };
+
+  TThreadCollators& ThreadCollators() {
+    thread_local TThreadCollators mine;
+    if (!mine.tried) {
+      mine.tried = true;
+      std::lock_guard lock(mutex_);
+      mine.case_sensitive = Clone(case_sensitive_.get());
+      mine.case_insensitive = Clone(case_insensitive_.get());
+    }
+    return mine;
+  }
+
+  static std::unique_ptr<UCollator, TCollatorCloser> Clone(const UCollator* collator) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCollator, TCollatorCloser> copy(ucol_clone(collator, &status));
+    if (U_FAILURE(status)) {
+      copy.reset();
+    }
+    return copy;
+  }
+
+  // Compares with `collator`; the shared collators are used only under the mutex (a thread
+  // whose copies could not be made).
+  int Collate(UCollator& collator, std::string_view a, std::string_view b, bool ascii) {
+    const bool shared = &collator == case_sensitive_.get() || &collator == case_insensitive_.get();
+    std::unique_lock lock(mutex_, std::defer_lock);
+    if (shared) {
+      lock.lock();
+    }
     UErrorCode status = U_ZERO_ERROR;
     if (ascii) {
-      std::lock_guard lock(mutex_);
       const UCollationResult result =
-          ucol_strcollUTF8(Collator(ignore_case), a.data(), static_cast<int32_t>(a.size()),
-                           b.data(), static_cast<int32_t>(b.size()), &status);
+          ucol_strcollUTF8(&collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                           static_cast<int32_t>(b.size()), &status);
       if (U_SUCCESS(status)) {
         return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
       }
     }
     const TUtf16Text ua(a);
     const TUtf16Text ub(b);
-    // A collator is not safe for concurrent use of one object.
-    std::lock_guard lock(mutex_);
     const UCollationResult result =
-        ucol_strcoll(Collator(ignore_case), ua.Data(), ua.Size(), ub.Data(), ub.Size());
+        ucol_strcoll(&collator, ua.Data(), ua.Size(), ub.Data(), ub.Size());
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
-  }
-
-  UCollator* Collator(bool ignore_case) {
-    return ignore_case ? case_insensitive_.get() : case_sensitive_.get();
   }
 
   static std::unique_ptr<UCollator, TCollatorCloser> Open(const std::string& locale,
