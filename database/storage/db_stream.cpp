@@ -69,18 +69,31 @@ void TDBFileStream::DropCache() {
   pages_.clear();
 }
 
+TDBFileStream::TPage* TDBFileStream::FindPage(std::int64_t page_no) {
+  if (pages_.empty()) {
+    return nullptr;
+  }
+  TPage* page = pages_[static_cast<std::size_t>(page_no) % kMaxCachedPages].get();
+  return page != nullptr && page->page_no == page_no ? page : nullptr;
+}
+
 TDBFileStream::TPage& TDBFileStream::CachedPage(std::int64_t page_no) {
-  auto found = pages_.find(page_no);
-  if (found != pages_.end()) {
-    return *found->second;
+  if (pages_.empty()) {
+    pages_.resize(kMaxCachedPages);
   }
-  if (pages_.size() >= kMaxCachedPages) {
-    pages_.clear();
+  std::unique_ptr<TPage>& slot = pages_[static_cast<std::size_t>(page_no) % kMaxCachedPages];
+  if (slot == nullptr) {
+    slot = std::make_unique<TPage>();
+  } else if (slot->page_no == page_no) {
+    return *slot;
   }
-  auto page = std::make_unique<TPage>();
-  page->valid =
-      file_.ReadAt(static_cast<std::uint64_t>(page_no * kPageSize + start_offset_), page->bytes);
-  return *pages_.emplace(page_no, std::move(page)).first->second;
+  // Bytes past `valid` are never read, so the earlier page's bytes may stay there. Should the
+  // read fail, the slot holds no page.
+  slot->page_no = -1;
+  slot->valid =
+      file_.ReadAt(static_cast<std::uint64_t>(page_no * kPageSize + start_offset_), slot->bytes);
+  slot->page_no = page_no;
+  return *slot;
 }
 
 std::size_t TDBFileStream::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
@@ -120,11 +133,11 @@ void TDBFileStream::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> 
   const std::int64_t end = position + static_cast<std::int64_t>(data.size());
   const std::int64_t page_size = static_cast<std::int64_t>(kPageSize);
   for (std::int64_t page_no = position / page_size; page_no <= (end - 1) / page_size; ++page_no) {
-    const auto found = pages_.find(page_no);
-    if (found == pages_.end()) {
+    TPage* const found = FindPage(page_no);
+    if (found == nullptr) {
       continue;  // read from the file when first needed
     }
-    TPage& page = *found->second;
+    TPage& page = *found;
     const std::int64_t page_start = page_no * page_size;
     const std::int64_t from = std::max(position, page_start);
     const std::int64_t to = std::min(end, page_start + page_size);

@@ -11,7 +11,6 @@
 #include <mutex>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/file.h"
@@ -64,13 +63,18 @@ class TDBFileStream final : public platform::TPositionedStream {
   // through the host) has no other writer. Reads are then served from a bounded cache of
   // pages, kept current by every write (which still goes to the file at once), and the size
   // is known without asking the host.
+  // Page n lives in slot n % kMaxCachedPages: a page read replaces the slot's earlier page,
+  // so the cache stays full once warm and never allocates again.
   static constexpr std::size_t kPageSize = 4096;
   static constexpr std::size_t kMaxCachedPages = 2048;  // 8 MiB
   struct TPage {
     std::array<std::uint8_t, kPageSize> bytes{};
-    std::size_t valid = 0;  // bytes of the page that the file holds
+    std::size_t valid = 0;      // bytes of the page that the file holds; the rest is unused
+    std::int64_t page_no = -1;  // the page held; -1: none
   };
   TPage& CachedPage(std::int64_t page_no);
+  // The slot's page when it holds page `page_no`, else null.
+  TPage* FindPage(std::int64_t page_no);
 
   platform::TFile file_;
   std::int32_t start_offset_ = 0;  // added to every position; 0 in this system
@@ -81,7 +85,7 @@ class TDBFileStream final : public platform::TPositionedStream {
   bool alone_ = false;   // a shared open whose cache lasts while nobody else opens the file
   bool trust_alone_check_ = false;
   std::int64_t size_ = 0;  // the file's size less the start offset, while cached_
-  std::unordered_map<std::int64_t, std::unique_ptr<TPage>> pages_;  // by page number
+  std::vector<std::unique_ptr<TPage>> pages_;  // the slots, made on first use; empty until then
 };
 
 // A database held in memory by its caller, who owns it and keeps it alive while a database

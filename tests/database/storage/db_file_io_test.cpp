@@ -7,10 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "database/storage/database_creator.h"
 #include "database/storage/database_error.h"
+#include "database/storage/db_stream.h"
 #include "database/storage/file_header_format.h"
 #include "database/storage/process_block_format.h"
 #include "platform/file_system.h"
@@ -276,6 +279,54 @@ TEST_F(TDBFileIOTest, ExclusiveAndSharedOpensWriteTheSameBytes) {
   }
   EXPECT_EQ(files[0].size(), files[1].size());
   EXPECT_TRUE(files[0] == files[1]);
+}
+
+// An exclusive open serves reads from its own page cache, kept current by writes. A file
+// larger than that cache, read and written at random, with reads and writes across page
+// boundaries and past the end, must read back as a plain copy of everything written says.
+TEST_F(TDBFileIOTest, ExclusiveStreamReadsWhatWasWrittenPastItsCacheSize) {
+  const std::string path = Path("big");
+  std::mt19937 random(5);
+  std::vector<std::uint8_t> model((10u << 20) + 123);  // 10 MiB and a partial page
+  for (auto& b : model) {
+    b = static_cast<std::uint8_t>(random());
+  }
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(model.data()),
+              static_cast<std::streamsize>(model.size()));
+  }
+  {
+    TDBFileStream stream(path, platform::TFileAccess::ReadWrite, platform::TFileShare::Exclusive);
+    constexpr std::size_t kCacheSpan = 8u << 20;  // pages this far apart share a cache slot
+    std::vector<std::uint8_t> buffer;
+    for (int step = 0; step < 4000; ++step) {
+      SCOPED_TRACE(step);
+      const std::size_t length = random() % 9000;
+      std::size_t at = random() % (model.size() + 100);
+      if (step % 7 == 3 && at >= kCacheSpan) {
+        at -= kCacheSpan;  // the page a recent step's slot held before
+      }
+      if (random() % 3 == 0 && at <= model.size()) {
+        buffer.resize(length);
+        for (auto& b : buffer) {
+          b = static_cast<std::uint8_t>(random());
+        }
+        stream.WriteAt(at, buffer);
+        model.resize(std::max(model.size(), at + length));
+        std::copy(buffer.begin(), buffer.end(), model.begin() + static_cast<std::ptrdiff_t>(at));
+      } else {
+        buffer.assign(length, 0xEE);
+        const std::size_t expected = at >= model.size() ? 0 : std::min(length, model.size() - at);
+        ASSERT_EQ(stream.ReadAt(at, buffer), expected);
+        ASSERT_TRUE(std::equal(buffer.begin(),
+                               buffer.begin() + static_cast<std::ptrdiff_t>(expected),
+                               model.begin() + static_cast<std::ptrdiff_t>(at)));
+      }
+    }
+    ASSERT_EQ(stream.Size(), model.size());
+  }
+  EXPECT_TRUE(ReadAll(path) == model);
 }
 
 }  // namespace
