@@ -13,9 +13,31 @@ namespace {
 // Feedback and IV of a wiped cipher: the initial vector is derived by enciphering this.
 constexpr std::uint8_t kWipedIvByte = 0xFF;
 
+// target = a ^ b over n bytes, eight at a time. Each step loads both words before storing, so
+// target may be a or b itself.
 void XorInto(std::uint8_t* target, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    x ^= y;
+    std::memcpy(target + i, &x, 8);
+  }
+  for (; i < n; ++i) {
     target[i] = static_cast<std::uint8_t>(a[i] ^ b[i]);
+  }
+}
+
+// One block copied; the block sizes of the ciphers get a copy of fixed size, not a call.
+void CopyBlock(std::uint8_t* target, const std::uint8_t* source, std::size_t n) {
+  if (n == 8) {
+    std::memcpy(target, source, 8);
+  } else if (n == 16) {
+    std::memcpy(target, source, 16);
+  } else {
+    std::memcpy(target, source, n);
   }
 }
 
@@ -156,9 +178,9 @@ void TEncrypt::Transform(const std::uint8_t* source, std::uint8_t* target, std::
           if (mode == TCipherMode::CTS) {
             XorInto(f, t, f, b);  // F := C ^ F
           } else {
-            std::memcpy(f, t, b);  // F := C
+            CopyBlock(f, t, b);  // F := C
           }
-          std::memcpy(target + at, t, b);
+          CopyBlock(target + at, t, b);
         } else {
           // The blocks of a run are deciphered together (D(C) needs no feedback), then
           // chained one by one; each C is read before its plain block is written, so source
@@ -169,12 +191,12 @@ void TEncrypt::Transform(const std::uint8_t* source, std::uint8_t* target, std::
             DecryptBlocks(run_.data(), run / b);
           }
           std::uint8_t* const d = run_.data() + at % kDecodeRun;
-          std::memcpy(t, source + at, b);  // t = C
-          XorInto(target + at, d, f, b);   // P = D(C) ^ F
+          CopyBlock(t, source + at, b);   // t = C
+          XorInto(target + at, d, f, b);  // P = D(C) ^ F
           if (mode == TCipherMode::CTS) {
             XorInto(f, t, f, b);  // F := C ^ F
           } else {
-            std::memcpy(f, t, b);  // F := C
+            CopyBlock(f, t, b);  // F := C
           }
         }
       }
@@ -189,9 +211,9 @@ void TEncrypt::Transform(const std::uint8_t* source, std::uint8_t* target, std::
             EncryptBlock(iv_enciphered_.data());
             iv_enciphered_ready_ = true;
           }
-          std::memcpy(t, iv_enciphered_.data(), b);
+          CopyBlock(t, iv_enciphered_.data(), b);
         } else {
-          std::memcpy(t, f, b);
+          CopyBlock(t, f, b);
           EncryptBlock(t);  // T = E(F)
         }
         XorInto(target + full, source + full, t, tail);
