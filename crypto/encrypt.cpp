@@ -41,6 +41,29 @@ void CopyBlock(std::uint8_t* target, const std::uint8_t* source, std::size_t n) 
   }
 }
 
+// Chains `length` bytes of deciphered blocks `d` (D(C) of the ciphertext at `source`) into
+// plain text at `target`: P = D(C) ^ F, then F := C ^ F (mode 0) or F := C (CBC). Each C is
+// read before its plain block is written, so source may be target.
+template <std::size_t kBlock>
+void ChainDeciphered(const std::uint8_t* source, std::uint8_t* target, const std::uint8_t* d,
+                     std::uint8_t* f, std::size_t length, bool cts) {
+  std::uint8_t feedback[kBlock];
+  std::memcpy(feedback, f, kBlock);
+  for (std::size_t at = 0; at < length; at += kBlock) {
+    std::uint8_t c[kBlock];
+    std::memcpy(c, source + at, kBlock);
+    std::uint8_t p[kBlock];
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      p[i] = static_cast<std::uint8_t>(d[at + i] ^ feedback[i]);
+    }
+    std::memcpy(target + at, p, kBlock);
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      feedback[i] = cts ? static_cast<std::uint8_t>(feedback[i] ^ c[i]) : c[i];
+    }
+  }
+  std::memcpy(f, feedback, kBlock);
+}
+
 }  // namespace
 
 TEncrypt::TEncrypt(const TCipherSizes& sizes)
@@ -171,8 +194,8 @@ void TEncrypt::Transform(const std::uint8_t* source, std::uint8_t* target, std::
   switch (mode) {
     case TCipherMode::CTS:
     case TCipherMode::CBC: {
-      for (std::size_t at = 0; at < full; at += b) {
-        if constexpr (kEncode) {
+      if constexpr (kEncode) {
+        for (std::size_t at = 0; at < full; at += b) {
           XorInto(t, source + at, f, b);  // t = P ^ F
           EncryptBlock(t);                // t = C
           if (mode == TCipherMode::CTS) {
@@ -181,22 +204,29 @@ void TEncrypt::Transform(const std::uint8_t* source, std::uint8_t* target, std::
             CopyBlock(f, t, b);  // F := C
           }
           CopyBlock(target + at, t, b);
-        } else {
-          // The blocks of a run are deciphered together (D(C) needs no feedback), then
-          // chained one by one; each C is read before its plain block is written, so source
-          // may be target.
-          if (at % kDecodeRun == 0) {
-            const std::size_t run = std::min(kDecodeRun, full - at);
-            std::memcpy(run_.data(), source + at, run);
-            DecryptBlocks(run_.data(), run / b);
-          }
-          std::uint8_t* const d = run_.data() + at % kDecodeRun;
-          CopyBlock(t, source + at, b);   // t = C
-          XorInto(target + at, d, f, b);  // P = D(C) ^ F
-          if (mode == TCipherMode::CTS) {
-            XorInto(f, t, f, b);  // F := C ^ F
+        }
+      } else {
+        // The blocks of a run are deciphered together (D(C) needs no feedback), then chained
+        // one by one.
+        const bool cts = mode == TCipherMode::CTS;
+        for (std::size_t at = 0; at < full; at += kDecodeRun) {
+          const std::size_t run = std::min(kDecodeRun, full - at);
+          std::memcpy(run_.data(), source + at, run);
+          DecryptBlocks(run_.data(), run / b);
+          if (b == 8) {
+            ChainDeciphered<8>(source + at, target + at, run_.data(), f, run, cts);
+          } else if (b == 16) {
+            ChainDeciphered<16>(source + at, target + at, run_.data(), f, run, cts);
           } else {
-            CopyBlock(f, t, b);  // F := C
+            for (std::size_t i = 0; i < run; i += b) {
+              CopyBlock(t, source + at + i, b);                 // t = C
+              XorInto(target + at + i, run_.data() + i, f, b);  // P = D(C) ^ F
+              if (cts) {
+                XorInto(f, t, f, b);  // F := C ^ F
+              } else {
+                CopyBlock(f, t, b);  // F := C
+              }
+            }
           }
         }
       }
