@@ -208,8 +208,7 @@ class TCollators {
     case_insensitive_ = Open(locale, UCOL_SECONDARY);
   }
 
-  int Compare(std::string_view a, std::string_view b, bool ignore_case) {
-    const TTextTraits ta = Traits(a);
+  int Compare(std::string_view a, const TTextTraits& ta, std::string_view b, bool ignore_case) {
     const TTextTraits tb = Traits(b);
     if (!ta.light_marks && !tb.light_marks) {
       return Collate(a, b, ignore_case, ta.ascii && tb.ascii);
@@ -320,7 +319,17 @@ TCollators& Collators() {
 }  // namespace
 
 int AnsiCompareText(std::string_view a, std::string_view b, bool ignore_case) {
-  return Collators().Compare(a, b, ignore_case);
+  return Collators().Compare(a, Traits(a), b, ignore_case);
+}
+
+TCollationText::TCollationText(std::string_view text) : text_(text) {
+  const TTextTraits traits = Traits(text);
+  light_marks_ = traits.light_marks;
+  ascii_ = traits.ascii;
+}
+
+int AnsiCompareText(const TCollationText& a, std::string_view b, bool ignore_case) {
+  return Collators().Compare(a.Text(), TTextTraits{a.LightMarks(), a.Ascii()}, b, ignore_case);
 }
 
 }  // namespace platform

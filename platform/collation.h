@@ -18,6 +18,25 @@ namespace platform {
 // Compares two Windows-1252 texts; returns <0, 0 or >0.
 int AnsiCompareText(std::string_view a, std::string_view b, bool ignore_case);
 
+// A text compared with many others in a row (the key of an index search): what the comparison
+// needs to know of it is found once. Refers to the text, which must outlive it.
+class TCollationText final {
+ public:
+  TCollationText() = default;
+  explicit TCollationText(std::string_view text);
+  std::string_view Text() const { return text_; }
+  bool LightMarks() const { return light_marks_; }  // holds a hyphen or an apostrophe
+  bool Ascii() const { return ascii_; }             // every byte below 0x80
+
+ private:
+  std::string_view text_;
+  bool light_marks_ = false;
+  bool ascii_ = true;
+};
+
+// As AnsiCompareText(a.Text(), b, ignore_case).
+int AnsiCompareText(const TCollationText& a, std::string_view b, bool ignore_case);
+
 // Case-insensitive equality under the same collator.
 inline bool AnsiSameText(std::string_view a, std::string_view b) {
   return AnsiCompareText(a, b, true) == 0;

@@ -47,16 +47,25 @@ int CompareKeyField(std::span<const std::uint8_t> key, std::span<const std::uint
     default:
       break;
   }
-  if (!IsTextType(field_type) && !IsBlobType(field_type)) {
+  if (!ComparesAsText(field_type)) {
     return 0;
   }
-  const std::string_view key_text = KeyValueText(key);
+  return CompareKeyText(platform::TCollationText(KeyValueText(key)), stored, partial,
+                        case_insensitive);
+}
+
+bool ComparesAsText(std::uint8_t field_type) {
+  return IsTextType(field_type) || IsBlobType(field_type);
+}
+
+int CompareKeyText(const platform::TCollationText& key, std::span<const std::uint8_t> stored,
+                   bool partial, bool case_insensitive) {
   std::string_view stored_text = KeyValueText(stored);
   if (partial) {
     // A stored text shorter than the key compares as it stands: nothing past its end is read.
-    stored_text = stored_text.substr(0, key_text.size());
+    stored_text = stored_text.substr(0, key.Text().size());
   }
-  return Sign(platform::AnsiCompareText(key_text, stored_text, case_insensitive));
+  return Sign(platform::AnsiCompareText(key, stored_text, case_insensitive));
 }
 
 }  // namespace database::storage

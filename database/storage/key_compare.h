@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/collation.h"
+
 namespace database::storage {
 
 // -1, 0 or 1: `key` against `stored`, both of type `field_type`. Numbers compare by value,
@@ -13,5 +15,13 @@ namespace database::storage {
 // looks at no more of the stored text than the key holds. Other types compare equal.
 int CompareKeyField(std::span<const std::uint8_t> key, std::span<const std::uint8_t> stored,
                     bool partial, bool case_insensitive, std::uint8_t field_type);
+
+// Whether CompareKeyField compares values of `field_type` as texts.
+bool ComparesAsText(std::uint8_t field_type);
+
+// CompareKeyField for a text key prepared once for many comparisons: `key` holds the text of
+// the key value (KeyValueText).
+int CompareKeyText(const platform::TCollationText& key, std::span<const std::uint8_t> stored,
+                   bool partial, bool case_insensitive);
 
 }  // namespace database::storage

@@ -3,6 +3,7 @@
 // when it is appended or modified (the chains themselves are written through TIndexChain).
 
 #include <algorithm>
+#include <vector>
 
 #include "database/storage/database_error.h"
 #include "database/storage/db_file_io.h"
@@ -20,25 +21,64 @@ int TTableIO::CompareKeyField(std::span<const std::uint8_t> key,
   return storage::CompareKeyField(key, stored, partial, case_insensitive, field_type);
 }
 
-int TTableIO::CompareKey(const TFieldBuffers& buffers, std::int32_t record_no, int index,
-                         bool partial, int field_count) {
+struct TTableIO::TSearchKey {
+  struct TField {
+    int field_no = 0;
+    std::uint8_t type = 0;
+    std::span<const std::uint8_t> bytes;  // the key value in the caller's buffers
+    bool text = false;
+    platform::TCollationText collation;  // of a text field: its text, scanned once
+  };
+  std::vector<TField> fields;  // the compared key fields, in index order
+  bool partial = false;
+  bool case_insensitive = false;
+  bool descending = false;
+};
+
+TTableIO::TSearchKey TTableIO::PrepareSearchKey(const TFieldBuffers& buffers, int index,
+                                                bool partial, int field_count) const {
   const TStoredIndexDef& def = index_defs_.Item(static_cast<std::size_t>(index));
-  const bool case_insensitive = def.Options().Contains(tiCaseInsensitive);
   const std::size_t count =
       field_count > 0 ? std::min(def.Fields().size(), static_cast<std::size_t>(field_count))
                       : def.Fields().size();
+  TSearchKey key;
+  key.partial = partial;
+  key.case_insensitive = def.Options().Contains(tiCaseInsensitive);
+  key.descending = def.Options().Contains(tiDescending);
+  key.fields.resize(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    TSearchKey::TField& field = key.fields[k];
+    field.field_no = def.Fields()[k];
+    field.type = static_cast<std::size_t>(field.field_no) < buffers.Count()
+                     ? buffers[static_cast<std::size_t>(field.field_no)].FieldType
+                     : field_defs_[static_cast<std::size_t>(field.field_no)].FieldType();
+    field.bytes = KeyBufferValue(buffers, field.field_no);
+    field.text = ComparesAsText(field.type);
+    if (field.text) {
+      field.collation = platform::TCollationText(KeyValueText(field.bytes));
+    }
+  }
+  return key;
+}
+
+int TTableIO::CompareKey(const TSearchKey& key, std::int32_t record_no) {
   crypto::TMemoryStream scratch;
   int result = 0;
-  for (std::size_t k = 0; k < count && result == 0; ++k) {
-    const int field_no = def.Fields()[k];
-    const std::span<const std::uint8_t> stored = StoredKeyField(record_no, field_no, scratch);
-    const std::uint8_t type = static_cast<std::size_t>(field_no) < buffers.Count()
-                                  ? buffers[static_cast<std::size_t>(field_no)].FieldType
-                                  : field_defs_[static_cast<std::size_t>(field_no)].FieldType();
-    result = storage::CompareKeyField(KeyBufferValue(buffers, field_no), stored, partial,
-                                      case_insensitive, type);
+  for (const TSearchKey::TField& field : key.fields) {
+    const std::span<const std::uint8_t> stored = StoredKeyField(record_no, field.field_no, scratch);
+    result = field.text ? CompareKeyText(field.collation, stored, key.partial, key.case_insensitive)
+                        : storage::CompareKeyField(field.bytes, stored, key.partial,
+                                                   key.case_insensitive, field.type);
+    if (result != 0) {
+      break;
+    }
   }
-  return def.Options().Contains(tiDescending) ? -result : result;
+  return key.descending ? -result : result;
+}
+
+int TTableIO::CompareKey(const TFieldBuffers& buffers, std::int32_t record_no, int index,
+                         bool partial, int field_count) {
+  return CompareKey(PrepareSearchKey(buffers, index, partial, field_count), record_no);
 }
 
 void TTableIO::SetUpKeyCache() {
@@ -66,13 +106,13 @@ std::span<const std::uint8_t> TTableIO::StoredKeyField(std::int32_t record_no, i
 TSearchResult TTableIO::SearchIndex(const TFieldBuffers& buffers, const TRecordList& list,
                                     bool partial, int field_count, int index) {
   TSearchResult result;
+  const TSearchKey key = PrepareSearchKey(buffers, index, partial, field_count);
   int lo = 0;
   int hi = static_cast<int>(list.size()) - 1;
   while (lo <= hi) {
     const int mid = (lo + hi) / 2;
     result.position = mid;
-    const int order = CompareKey(buffers, list[static_cast<std::size_t>(mid)].RecordNo, index,
-                                 partial, field_count);
+    const int order = CompareKey(key, list[static_cast<std::size_t>(mid)].RecordNo);
     if (order > 0) {
       result.state = 1;
       lo = mid + 1;
@@ -90,12 +130,12 @@ TSearchResult TTableIO::SearchIndex(const TFieldBuffers& buffers, const TRecordL
 TSearchResult TTableIO::SearchIndexBound(const TFieldBuffers& buffers, const TRecordList& list,
                                          bool partial, int field_count, bool first, int index) {
   TSearchResult result;
+  const TSearchKey key = PrepareSearchKey(buffers, index, partial, field_count);
   int lo = 0;
   int hi = static_cast<int>(list.size()) - 1;
   while (lo <= hi) {
     const int mid = (lo + hi) / 2;
-    const int order = CompareKey(buffers, list[static_cast<std::size_t>(mid)].RecordNo, index,
-                                 partial, field_count);
+    const int order = CompareKey(key, list[static_cast<std::size_t>(mid)].RecordNo);
     if (result.state != 0) {
       result.position = mid;
     }

@@ -139,6 +139,11 @@ class TTableIO final {
   // of index `index` (0: all).
   int CompareKey(const TFieldBuffers& buffers, std::int32_t record_no, int index, bool partial,
                  int field_count);
+  // The key of CompareKey taken apart once for the many comparisons of a search.
+  struct TSearchKey;
+  TSearchKey PrepareSearchKey(const TFieldBuffers& buffers, int index, bool partial,
+                              int field_count) const;
+  int CompareKey(const TSearchKey& key, std::int32_t record_no);
   TSearchResult SearchIndex(const TFieldBuffers& buffers, const TRecordList& list, bool partial,
                             int field_count, int index);
   // As SearchIndex, but on equal keys goes on to the first (`first`) or last equal key.
@@ -241,7 +246,7 @@ class TTableIO final {
   TIntegerAry record_tab_blocks_;                              // absolute offsets, in chain order
   std::vector<TIndexChain> chains_;                            // per index
   std::vector<std::unique_ptr<TRecordList>> lists_;  // by TListId::Slot(); null until loaded
-  TKeyCache key_cache_;  // caches nothing when keys are read from the file
+  TKeyCache key_cache_;                   // caches nothing when keys are read from the file
   std::vector<std::uint8_t> read_image_;  // ReadRecord's scratch copy of one record image
   TBlobAreaWriter blob_writer_;
   // True from the first write of an append, modify or delete until its last: a write that

@@ -59,6 +59,19 @@ TEST(Collation, BlanksAndPunctuationCountHyphensOnlyBreakTies) {
   }
 }
 
+// A text prepared once for many comparisons (an index search's key) keeps the order: hyphens,
+// accents and case are seen in the prepared side as in the other.
+TEST(Collation, PreparedTextKeepsTheOrder) {
+  for (const TOrderedPair& pair : kPairs) {
+    SCOPED_TRACE(std::string(pair.a) + " / " + pair.b);
+    const platform::TCollationText a(pair.a);
+    const platform::TCollationText b(pair.b);
+    EXPECT_EQ(Sign(platform::AnsiCompareText(a, pair.b, false)), pair.sign);
+    EXPECT_EQ(Sign(platform::AnsiCompareText(b, pair.a, false)), -pair.sign);
+    EXPECT_EQ(Sign(platform::AnsiCompareText(a, pair.b, true)), pair.sign_ignoring_case);
+  }
+}
+
 // Each thread compares with collators of its own: they keep the strength and the weight of
 // blanks and punctuation, and threads comparing at once get the same answers.
 TEST(Collation, OtherThreadsOrderAsTheFirst) {
