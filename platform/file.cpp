@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
-#include "platform/file_time.h"
+#include "platform/host_file_meta.h"
 #include "platform/host_path.h"
 
 namespace platform {
@@ -194,16 +194,8 @@ void TFile::Flush() {
 }
 
 bool TFile::SetDosDateTime(std::uint16_t dos_date, std::uint16_t dos_time) {
-  const std::optional<std::int64_t> when = DosDateTimeToUnixSeconds(dos_date, dos_time);
-  if (!when) {
-    return false;
-  }
-  struct timespec times[2];
-  times[0].tv_sec = 0;
-  times[0].tv_nsec = UTIME_OMIT;  // access time: as the system sets it
-  times[1].tv_sec = static_cast<std::time_t>(*when);
-  times[1].tv_nsec = 0;
-  return ::futimens(fd_, times) == 0;
+  const auto times = DosWriteTimes(dos_date, dos_time);
+  return times && ::futimens(fd_, times->data()) == 0;
 }
 
 bool TFile::SetAttr(std::uint32_t attributes) {
@@ -212,12 +204,7 @@ bool TFile::SetAttr(std::uint32_t attributes) {
     return false;
   }
   const mode_t old_mode = info.st_mode & 07777;
-  mode_t mode = old_mode;
-  if ((attributes & kFileAttrReadOnly) != 0) {
-    mode &= static_cast<mode_t>(~(S_IWUSR | S_IWGRP | S_IWOTH));
-  } else {
-    mode |= S_IWUSR;
-  }
+  const mode_t mode = ModeWithAttributes(old_mode, attributes);
   return mode == old_mode || ::fchmod(fd_, mode) == 0;
 }
 

@@ -13,7 +13,7 @@
 
 #include "platform/code_page.h"
 #include "platform/error.h"
-#include "platform/file_time.h"
+#include "platform/host_file_meta.h"
 #include "platform/host_path.h"
 
 namespace platform {
@@ -83,26 +83,12 @@ bool FileSetAttr(const std::string& path, std::uint32_t attributes) {
   if (::stat(host.c_str(), &info) != 0) {
     return false;
   }
-  mode_t mode = info.st_mode & 07777;
-  if ((attributes & kFileAttrReadOnly) != 0) {
-    mode &= static_cast<mode_t>(~(S_IWUSR | S_IWGRP | S_IWOTH));
-  } else {
-    mode |= S_IWUSR;
-  }
-  return ::chmod(host.c_str(), mode) == 0;
+  return ::chmod(host.c_str(), ModeWithAttributes(info.st_mode, attributes)) == 0;
 }
 
 bool FileSetDosDateTime(const std::string& path, std::uint16_t dos_date, std::uint16_t dos_time) {
-  const std::optional<std::int64_t> when = DosDateTimeToUnixSeconds(dos_date, dos_time);
-  if (!when) {
-    return false;
-  }
-  struct timespec times[2];
-  times[0].tv_sec = 0;
-  times[0].tv_nsec = UTIME_OMIT;  // access time: as the system sets it
-  times[1].tv_sec = static_cast<std::time_t>(*when);
-  times[1].tv_nsec = 0;
-  return ::utimensat(AT_FDCWD, HostPath(path).c_str(), times, 0) == 0;
+  const auto times = DosWriteTimes(dos_date, dos_time);
+  return times && ::utimensat(AT_FDCWD, HostPath(path).c_str(), times->data(), 0) == 0;
 }
 
 std::string SpecialFolder(TSpecialFolder folder) {
