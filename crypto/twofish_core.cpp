@@ -210,29 +210,6 @@ void TTwofishCore::EncryptBlock(std::uint8_t* block) const {
   platform::StoreLE32(bytes, 12, r1 ^ k_[7]);
 }
 
-void TTwofishCore::DecryptBlock(std::uint8_t* block) const {
-  const std::span<std::uint8_t, kBlockSize> bytes(block, kBlockSize);
-  std::uint32_t r2 = platform::LoadLE32(bytes, 0) ^ k_[4];
-  std::uint32_t r3 = platform::LoadLE32(bytes, 4) ^ k_[5];
-  std::uint32_t r0 = platform::LoadLE32(bytes, 8) ^ k_[6];
-  std::uint32_t r1 = platform::LoadLE32(bytes, 12) ^ k_[7];
-  const std::uint32_t* rk = k_.data() + 8 + config_.subkey_step * (config_.double_rounds - 1);
-  for (int j = config_.double_rounds - 1; j >= 0; --j, rk -= config_.subkey_step) {
-    std::uint32_t t0 = G(r2);
-    std::uint32_t t1 = GRol8(r3);
-    r0 = std::rotl(r0, 1) ^ (t0 + t1 + rk[2]);
-    r1 = std::rotr(r1 ^ (t0 + 2 * t1 + rk[3]), 1);
-    t0 = G(r0);
-    t1 = GRol8(r1);
-    r2 = std::rotl(r2, 1) ^ (t0 + t1 + rk[0]);
-    r3 = std::rotr(r3 ^ (t0 + 2 * t1 + rk[1]), 1);
-  }
-  platform::StoreLE32(bytes, 0, r0 ^ k_[0]);
-  platform::StoreLE32(bytes, 4, r1 ^ k_[1]);
-  platform::StoreLE32(bytes, 8, r2 ^ k_[2]);
-  platform::StoreLE32(bytes, 12, r3 ^ k_[3]);
-}
-
 template <std::size_t kWays>
 void TTwofishCore::DecryptWays(std::uint8_t* blocks) const {
   const std::span<std::uint8_t> bytes(blocks, kWays * kBlockSize);
@@ -269,6 +246,10 @@ void TTwofishCore::DecryptWays(std::uint8_t* blocks) const {
     platform::StoreLE32(bytes, at + 8, r2[w] ^ k_[2]);
     platform::StoreLE32(bytes, at + 12, r3[w] ^ k_[3]);
   }
+}
+
+void TTwofishCore::DecryptBlock(std::uint8_t* block) const {
+  DecryptWays<1>(block);
 }
 
 void TTwofishCore::DecryptBlocks(std::uint8_t* blocks, std::size_t count) const {

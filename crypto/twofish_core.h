@@ -49,6 +49,8 @@ class TTwofishCore final {
   void Clear();
 
  private:
+  // Deciphers kWays consecutive blocks in place, their rounds interleaved (one block: the
+  // plain round loop).
   template <std::size_t kWays>
   void DecryptWays(std::uint8_t* blocks) const;
 

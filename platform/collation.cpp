@@ -229,10 +229,12 @@ class TCollators {
   // collator orders the same characters the same way in either form.
   int Collate(std::string_view a, std::string_view b, bool ignore_case, bool ascii) {
     TThreadCollators& mine = ThreadCollators();
-    if (!mine.Ready()) {
-      return Collate(ignore_case ? *case_insensitive_ : *case_sensitive_, a, b, ascii);
+    if (mine.Ready()) {
+      return CollateWith(ignore_case ? *mine.case_insensitive : *mine.case_sensitive, a, b, ascii);
     }
-    return Collate(ignore_case ? *mine.case_insensitive : *mine.case_sensitive, a, b, ascii);
+    // A thread whose copies could not be made uses the shared collators, one thread at a time.
+    std::lock_guard lock(mutex_);
+    return CollateWith(ignore_case ? *case_insensitive_ : *case_sensitive_, a, b, ascii);
   }
 
   // A collator is not safe for concurrent use of one object, so each thread compares with
@@ -264,27 +266,19 @@ class TCollators {
     return copy;
   }
 
-  // Compares with `collator`; the shared collators are used only under the mutex (a thread
-  // whose copies could not be made).
-  int Collate(UCollator& collator, std::string_view a, std::string_view b, bool ascii) {
-    const bool shared = &collator == case_sensitive_.get() || &collator == case_insensitive_.get();
-    std::unique_lock lock(mutex_, std::defer_lock);
-    if (shared) {
-      lock.lock();
-    }
+  static int CollateWith(UCollator& collator, std::string_view a, std::string_view b,
+                         bool ascii) {
     UErrorCode status = U_ZERO_ERROR;
+    UCollationResult result = UCOL_EQUAL;
     if (ascii) {
-      const UCollationResult result =
-          ucol_strcollUTF8(&collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                           static_cast<int32_t>(b.size()), &status);
-      if (U_SUCCESS(status)) {
-        return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
-      }
+      result = ucol_strcollUTF8(&collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                static_cast<int32_t>(b.size()), &status);
     }
-    const TUtf16Text ua(a);
-    const TUtf16Text ub(b);
-    const UCollationResult result =
-        ucol_strcoll(&collator, ua.Data(), ua.Size(), ub.Data(), ub.Size());
+    if (!ascii || U_FAILURE(status)) {
+      const TUtf16Text ua(a);
+      const TUtf16Text ub(b);
+      result = ucol_strcoll(&collator, ua.Data(), ua.Size(), ub.Data(), ub.Size());
+    }
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
   }
 

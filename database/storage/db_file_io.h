@@ -172,24 +172,20 @@ class TDBFileIO final {
   std::function<void(std::int64_t, std::size_t)> before_write_;  // may be empty
 };
 
-// Holds the read lock of a file reader (AcquireReadLock) for its lifetime.
-class TFileReadLockGuard final {
- public:
-  explicit TFileReadLockGuard(TDBFileIO& file_io) : file_io_(file_io) {
-    file_io_.AcquireReadLock();
-  }
-  ~TFileReadLockGuard() { file_io_.ReleaseLock(); }
-  TFileReadLockGuard(const TFileReadLockGuard&) = delete;
-  TFileReadLockGuard& operator=(const TFileReadLockGuard&) = delete;
-
- private:
-  TDBFileIO& file_io_;
-};
+// What the operation under a file lock does: anything, or only read (AcquireReadLock).
+enum class TLockPurpose { Any, ReadOnly };
 
 // Holds the file lock of a file reader for its lifetime.
 class TFileLockGuard final {
  public:
-  explicit TFileLockGuard(TDBFileIO& file_io) : file_io_(file_io) { file_io_.AcquireLock(); }
+  explicit TFileLockGuard(TDBFileIO& file_io, TLockPurpose purpose = TLockPurpose::Any)
+      : file_io_(file_io) {
+    if (purpose == TLockPurpose::ReadOnly) {
+      file_io_.AcquireReadLock();
+    } else {
+      file_io_.AcquireLock();
+    }
+  }
   ~TFileLockGuard() { file_io_.ReleaseLock(); }
   TFileLockGuard(const TFileLockGuard&) = delete;
   TFileLockGuard& operator=(const TFileLockGuard&) = delete;

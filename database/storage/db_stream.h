@@ -75,12 +75,11 @@ class TDBFileStream final : public platform::TPositionedStream {
   TPage& CachedPage(std::int64_t page_no);
   // The slot's page when it holds page `page_no`, else null.
   TPage* FindPage(std::int64_t page_no);
+  void DropCache();
 
   platform::TFile file_;
   std::int32_t start_offset_ = 0;  // added to every position; 0 in this system
   bool flushed_ = true;
-  void DropCache();
-
   bool cached_ = false;  // the page cache and the size below are in use
   bool alone_ = false;   // a shared open whose cache lasts while nobody else opens the file
   bool trust_alone_check_ = false;

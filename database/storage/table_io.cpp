@@ -261,7 +261,7 @@ void TTableIO::ReadRecord(TFieldBuffers& buffers, const TRecordList& list, int p
     RaiseDatabaseError(TDbMessage::GeneralError);
   }
   // Reading only: while nobody else has the file open, served from the page cache.
-  const TFileReadLockGuard lock(file_io_);
+  const TFileLockGuard lock(file_io_, TLockPurpose::ReadOnly);
   const RecordRef ref = list[static_cast<std::size_t>(position)];
   std::vector<std::uint8_t>& image = read_image_;
   image.assign(static_cast<std::size_t>(record_size_), 0);

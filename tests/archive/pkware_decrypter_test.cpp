@@ -6,18 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/crypto/test_hex.h"
+
 namespace archive {
 namespace {
 
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (const std::uint8_t b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 15];
-  }
-  return text;
-}
+using crypto_test::ToHex;
 
 // The bytes 00 01 ... 1F decrypted with each password by Python's zipfile module, an
 // independent implementation of the same cipher (zipfile._ZipDecrypter). The second password
@@ -41,14 +35,14 @@ TEST(TPkwareDecrypter, MatchesAnIndependentDecrypterWhateverTheCallSizes) {
     std::vector<std::uint8_t> split = whole;
     TPkwareDecrypter at_once(c.password);
     at_once.Decrypt(whole);
-    EXPECT_EQ(Hex(whole), c.plain);
+    EXPECT_EQ(ToHex(whole), c.plain);
     // The key stream runs on across calls: a 12-byte header, then the rest in uneven pieces.
     TPkwareDecrypter in_pieces(c.password);
     const std::size_t cuts[] = {0, 12, 13, 20, 32};
     for (std::size_t k = 0; k + 1 < std::size(cuts); ++k) {
       in_pieces.Decrypt(std::span(split).subspan(cuts[k], cuts[k + 1] - cuts[k]));
     }
-    EXPECT_EQ(Hex(split), c.plain);
+    EXPECT_EQ(ToHex(split), c.plain);
   }
 }
 
