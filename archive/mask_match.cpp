@@ -1,37 +1,13 @@
 #include "archive/mask_match.h"
 
 #include <array>
-#include <atomic>
 #include <string>
 #include <vector>
 
-#include "platform/collation.h"
+#include "platform/letter_case.h"
 
 namespace archive {
 namespace {
-
-// Letters of Windows-1252: only these compare through the collator, so that punctuation,
-// which the collator weighs as almost nothing, never matches other punctuation.
-bool IsAnsiLetter(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-    return true;
-  }
-  switch (c) {
-    case 0x8A:
-    case 0x8C:
-    case 0x8E:
-    case 0x9A:
-    case 0x9C:
-    case 0x9E:
-    case 0x9F:
-      return true;
-    default:
-      return c >= 0xC0 && c != 0xD7 && c != 0xF7;
-  }
-}
-
-// The collator's answer for a pair of letters, asked once per pair: 0 unknown, 1 same, 2 not.
-std::atomic<std::uint8_t> g_same_letter[256][256];
 
 class TMatcher {
  public:
@@ -87,21 +63,7 @@ class TMatcher {
 }  // namespace
 
 bool SameMaskChar(char a, char b) {
-  if (a == b) {
-    return true;
-  }
-  const auto ua = static_cast<unsigned char>(a);
-  const auto ub = static_cast<unsigned char>(b);
-  if (!IsAnsiLetter(ua) || !IsAnsiLetter(ub)) {
-    return false;
-  }
-  std::atomic<std::uint8_t>& known = g_same_letter[ua][ub];
-  std::uint8_t answer = known.load(std::memory_order_relaxed);
-  if (answer == 0) {
-    answer = platform::AnsiSameText(std::string_view(&a, 1), std::string_view(&b, 1)) ? 1 : 2;
-    known.store(answer, std::memory_order_relaxed);
-  }
-  return answer == 1;
+  return a == b || platform::AnsiUpperChar(a) == platform::AnsiUpperChar(b);
 }
 
 bool WildcardMatch(std::string_view name, std::string_view mask) {

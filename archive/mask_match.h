@@ -1,6 +1,6 @@
 #pragma once
 // Matching entry names against file masks ("*" any run, "?" any one character, letters equal
-// regardless of case under the user's locale), as the entry search of the extraction uses it.
+// regardless of case in the system's one case mapping), as the entry search of the extraction uses it.
 
 #include <string_view>
 
@@ -13,7 +13,7 @@ bool MatchesMask(std::string_view name, std::string_view mask);
 // The plain wildcard test of `name` against `mask`.
 bool WildcardMatch(std::string_view name, std::string_view mask);
 
-// Characters equal, letters regardless of case (the locale-aware comparison of platform/).
+// Characters equal, letters regardless of case (the case mapping of platform/).
 bool SameMaskChar(char a, char b);
 
 }  // namespace archive

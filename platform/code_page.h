@@ -11,7 +11,8 @@ namespace platform {
 // Code page 850 bytes to Windows-1252 bytes; characters 1252 lacks become '?'.
 std::string OemToAnsi(std::string_view oem);
 
-// Windows-1252 bytes to UTF-8. Every byte maps (the five unassigned ones to U+FFFD).
+// Windows-1252 bytes to UTF-8. Every byte maps (the five unassigned ones to the C1 controls of
+// the same number, as Windows maps them).
 std::string AnsiToUtf8(std::string_view ansi);
 
 // UTF-8 to Windows-1252 bytes; characters 1252 lacks, and malformed sequences, become '?'.

@@ -1,329 +1,231 @@
 #include "platform/collation.h"
 
-#include <unicode/ucol.h>
-#include <unicode/ustring.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <string>
 
-#include "platform/error.h"
+#include "platform/windows_tables.h"
 
 namespace platform {
 namespace {
 
-// Windows-1252 to UTF-16: Latin-1 except 0x80-0x9F.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+using windows_tables::kSortChars;
+using windows_tables::TSortChar;
+using windows_tables::TSortElement;
 
-// Converts into `out`, which holds at least ansi.size() code units.
-void ToUtf16(std::string_view ansi, char16_t* out) {
-  for (const char c : ansi) {
-    const auto byte = static_cast<unsigned char>(c);
-    *out++ = byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : static_cast<char16_t>(byte);
-  }
+constexpr std::uint8_t kSeparator = 0x01;
+constexpr std::uint8_t kTerminator = 0x00;
+constexpr std::uint8_t kMinWeight = 0x02;  // trailing minimum weights are left out of a key
+
+// Longer texts are compared through their whole keys: a special weight's position word is
+// 16 bits wide, and past this many elements before it its high byte may be 0, which the
+// section-by-section comparison below does not expect.
+constexpr std::size_t kSectionwiseLimit = 32000;
+
+const TSortChar& SortChar(char c) {
+  return kSortChars[static_cast<unsigned char>(c)];
 }
 
-// The UTF-16 form of a text, on the stack for the short texts that keys and names are.
-class TUtf16Text final {
+std::uint16_t PrimaryOf(const TSortElement& e) {
+  return static_cast<std::uint16_t>(e.script << 8 | e.primary);
+}
+
+std::uint8_t CaseOf(const TSortElement& e, bool ignore_case) {
+  return ignore_case ? e.case_weight_ignoring_case : e.case_weight;
+}
+
+// The position word of a special weight preceded by `elements` elements: -(elements) - 1 in
+// 16 bits, so that an earlier mark sorts later ("co-op" after "coo-p").
+std::uint16_t PositionWord(std::size_t elements) {
+  return static_cast<std::uint16_t>(0xFFFF - elements);
+}
+
+// Walks the elements of a text in order, the two of an expansion one after the other.
+class TElementCursor final {
  public:
-  explicit TUtf16Text(std::string_view ansi) : size_(ansi.size()) {
-    char16_t* out = local_;
-    if (ansi.size() > kLocalSize) {
-      heap_.resize(ansi.size());
-      out = heap_.data();
-    }
-    ToUtf16(ansi, out);
-    data_ = out;
-  }
-  TUtf16Text(const TUtf16Text&) = delete;
-  TUtf16Text& operator=(const TUtf16Text&) = delete;
-  const UChar* Data() const { return reinterpret_cast<const UChar*>(data_); }
-  int32_t Size() const { return static_cast<int32_t>(size_); }
+  explicit TElementCursor(std::string_view text)
+      : at_(text.data()), end_(text.data() + text.size()) {}
 
- private:
-  static constexpr std::size_t kLocalSize = 128;
-  char16_t local_[kLocalSize];
-  std::u16string heap_;
-  const char16_t* data_ = nullptr;
-  std::size_t size_;
-};
-
-// The hyphen and the apostrophe weigh almost nothing: "coop" and "co-op" sort together.
-bool IsLightMark(char c) {
-  return c == '-' || c == '\'';
-}
-
-// What a comparison needs to know of a text, found with a few wide loads: keys and names are
-// short, and this runs for every step of every index search.
-struct TTextTraits {
-  bool light_marks = false;  // holds a hyphen or an apostrophe
-  bool ascii = true;         // every byte below 0x80: the text is its own UTF-8
-};
-
-TTextTraits Traits(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  const auto has_zero_byte = [](std::uint64_t w) { return ((w - kOnes) & ~w & kHighs) != 0; };
-  const char* const p = text.data();
-  const std::size_t n = text.size();
-  TTextTraits traits;
-  std::uint64_t high = 0;
-  // Every byte is looked at at least once; a byte seen twice (loads that overlap) changes
-  // neither answer.
-  const auto scan_word = [&](std::uint64_t w) {
-    high |= w;
-    if (has_zero_byte(w ^ (kOnes * '-')) || has_zero_byte(w ^ (kOnes * '\''))) {
-      traits.light_marks = true;
-    }
-  };
-  const auto load64 = [](const char* at) {
-    std::uint64_t w;
-    std::memcpy(&w, at, sizeof w);  // byte order does not matter to these tests
-    return w;
-  };
-  const auto load32 = [](const char* at) {
-    std::uint32_t w;
-    std::memcpy(&w, at, sizeof w);
-    return w;
-  };
-  if (n >= 16) {
-#if defined(__SSE2__)
-    const __m128i dash = _mm_set1_epi8('-');
-    const __m128i quote = _mm_set1_epi8('\'');
-    int marks16 = 0;
-    int high16 = 0;
-    const auto scan16 = [&](const char* at) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-      marks16 |= _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, dash), _mm_cmpeq_epi8(v, quote)));
-      high16 |= _mm_movemask_epi8(v);
-    };
-    std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-      scan16(p + i);
-    }
-    if (i < n) {
-      scan16(p + n - 16);  // the last sixteen bytes, overlapping the step before
-    }
-    traits.light_marks = marks16 != 0;
-    high = high16 != 0 ? kHighs : 0;
-#else
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      scan_word(load64(p + i));
-    }
-    if (i < n) {
-      scan_word(load64(p + n - 8));
-    }
-#endif
-  } else if (n >= 8) {
-    scan_word(load64(p));
-    scan_word(load64(p + n - 8));
-  } else if (n >= 4) {
-    scan_word(load32(p) | (static_cast<std::uint64_t>(load32(p + n - 4)) << 32));
-  } else {
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto byte = static_cast<unsigned char>(p[i]);
-      high |= byte;
-      traits.light_marks = traits.light_marks || IsLightMark(p[i]);
-    }
-  }
-  traits.ascii = (high & kHighs) == 0;
-  return traits;
-}
-
-std::string WithoutLightMarks(std::string_view text) {
-  std::string bare;
-  bare.reserve(text.size());
-  for (const char c : text) {
-    if (!IsLightMark(c)) {
-      bare.push_back(c);
-    }
-  }
-  return bare;
-}
-
-// Orders two texts that are equal once their hyphens and apostrophes are left out: mark by
-// mark, by position and then by the mark itself; a text without a further mark sorts first,
-// so "coop" < "co-op".
-int CompareLightMarks(std::string_view a, std::string_view b) {
-  std::size_t i = 0;
-  std::size_t j = 0;
-  for (;;) {
-    while (i < a.size() && !IsLightMark(a[i])) {
-      ++i;
-    }
-    while (j < b.size() && !IsLightMark(b[j])) {
-      ++j;
-    }
-    const bool a_done = i >= a.size();
-    const bool b_done = j >= b.size();
-    if (a_done || b_done) {
-      return a_done == b_done ? 0 : (a_done ? -1 : 1);
-    }
-    if (i != j) {
-      return i < j ? -1 : 1;
-    }
-    if (a[i] != b[j]) {
-      return a[i] == '\'' ? -1 : 1;
-    }
-    ++i;
-    ++j;
-  }
-}
-
-std::string UserCollationLocale() {
-  for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') {
-      std::string locale(value);
-      locale = locale.substr(0, locale.find_first_of(".@"));
-      if (locale == "C" || locale == "POSIX") {
-        return "";
+  // The next element, or null at the end of the text.
+  const TSortElement* Next() {
+    while (at_ != end_) {
+      const TSortChar& c = SortChar(*at_);
+      if (sub_ < c.element_count) {
+        return &c.elements[sub_++];
       }
-      return locale;
+      ++at_;
+      sub_ = 0;
     }
-  }
-  return "";
-}
-
-struct TCollatorCloser {
-  void operator()(UCollator* collator) const { ucol_close(collator); }
-};
-
-class TCollators {
- public:
-  TCollators() {
-    const std::string locale = UserCollationLocale();
-    case_sensitive_ = Open(locale, UCOL_TERTIARY);
-    case_insensitive_ = Open(locale, UCOL_SECONDARY);
-  }
-
-  int Compare(std::string_view a, const TTextTraits& ta, std::string_view b, bool ignore_case) {
-    const TTextTraits tb = Traits(b);
-    if (!ta.light_marks && !tb.light_marks) {
-      return Collate(a, b, ignore_case, ta.ascii && tb.ascii);
-    }
-    // Hyphens and apostrophes first count for nothing; only texts equal without them are
-    // told apart by where their marks stand.
-    const std::string bare_a = ta.light_marks ? WithoutLightMarks(a) : std::string(a);
-    const std::string bare_b = tb.light_marks ? WithoutLightMarks(b) : std::string(b);
-    if (const int result = Collate(bare_a, bare_b, ignore_case, ta.ascii && tb.ascii);
-        result != 0) {
-      return result;
-    }
-    return CompareLightMarks(a, b);
+    return nullptr;
   }
 
  private:
-  // `ascii`: both texts are plain ASCII, which is already UTF-8 and needs no conversion; the
-  // collator orders the same characters the same way in either form.
-  int Collate(std::string_view a, std::string_view b, bool ignore_case, bool ascii) {
-    TThreadCollators& mine = ThreadCollators();
-    if (mine.Ready()) {
-      return CollateWith(ignore_case ? *mine.case_insensitive : *mine.case_sensitive, a, b, ascii);
-    }
-    // A thread whose copies could not be made uses the shared collators, one thread at a time.
-    std::lock_guard lock(mutex_);
-    return CollateWith(ignore_case ? *case_insensitive_ : *case_sensitive_, a, b, ascii);
-  }
-
-  // A collator is not safe for concurrent use of one object, so each thread compares with
-  // copies of its own, made on its first comparison.
-  struct TThreadCollators {
-    std::unique_ptr<UCollator, TCollatorCloser> case_sensitive;
-    std::unique_ptr<UCollator, TCollatorCloser> case_insensitive;
-    bool tried = false;
-    bool Ready() const { return case_sensitive && case_insensitive; }
-  };
-
-  TThreadCollators& ThreadCollators() {
-    thread_local TThreadCollators mine;
-    if (!mine.tried) {
-      mine.tried = true;
-      std::lock_guard lock(mutex_);
-      mine.case_sensitive = Clone(case_sensitive_.get());
-      mine.case_insensitive = Clone(case_insensitive_.get());
-    }
-    return mine;
-  }
-
-  static std::unique_ptr<UCollator, TCollatorCloser> Clone(const UCollator* collator) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UCollator, TCollatorCloser> copy(ucol_clone(collator, &status));
-    if (U_FAILURE(status)) {
-      copy.reset();
-    }
-    return copy;
-  }
-
-  static int CollateWith(UCollator& collator, std::string_view a, std::string_view b,
-                         bool ascii) {
-    UErrorCode status = U_ZERO_ERROR;
-    UCollationResult result = UCOL_EQUAL;
-    if (ascii) {
-      result = ucol_strcollUTF8(&collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                                static_cast<int32_t>(b.size()), &status);
-    }
-    if (!ascii || U_FAILURE(status)) {
-      const TUtf16Text ua(a);
-      const TUtf16Text ub(b);
-      result = ucol_strcoll(&collator, ua.Data(), ua.Size(), ub.Data(), ub.Size());
-    }
-    return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
-  }
-
-  static std::unique_ptr<UCollator, TCollatorCloser> Open(const std::string& locale,
-                                                          UColAttributeValue strength) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UCollator, TCollatorCloser> collator(ucol_open(locale.c_str(), &status));
-    if (U_FAILURE(status)) {
-      status = U_ZERO_ERROR;
-      collator.reset(ucol_open("", &status));
-    }
-    if (U_FAILURE(status)) {
-      throw EPlatformError("No collator available for text comparison");
-    }
-    // Blanks, punctuation and symbols are real characters that sort before digits and
-    // letters, as in the comparison the stored text index chains were ordered by.
-    ucol_setAttribute(collator.get(), UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
-    ucol_setAttribute(collator.get(), UCOL_STRENGTH, strength, &status);
-    return collator;
-  }
-
-  std::mutex mutex_;
-  std::unique_ptr<UCollator, TCollatorCloser> case_sensitive_;
-  std::unique_ptr<UCollator, TCollatorCloser> case_insensitive_;
+  const char* at_;
+  const char* end_;
+  std::uint8_t sub_ = 0;
 };
 
-TCollators& Collators() {
-  static TCollators collators;
-  return collators;
+// Walks the special weights of a text, each as its four key bytes in one number.
+class TSpecialCursor final {
+ public:
+  explicit TSpecialCursor(std::string_view text)
+      : at_(text.data()), end_(text.data() + text.size()) {}
+
+  // False at the end of the text.
+  bool Next(std::uint32_t& entry) {
+    for (; at_ != end_; ++at_) {
+      const TSortChar& c = SortChar(*at_);
+      if (c.special) {
+        entry = static_cast<std::uint32_t>(PositionWord(elements_)) << 16 |
+                static_cast<std::uint32_t>(c.special_weight[0]) << 8 | c.special_weight[1];
+        ++at_;
+        return true;
+      }
+      elements_ += c.element_count;
+    }
+    return false;
+  }
+
+ private:
+  const char* at_;
+  const char* end_;
+  std::size_t elements_ = 0;
+};
+
+int Sign(int value) {
+  return (value > 0) - (value < 0);
+}
+
+// The alphanumeric sections: the first different weight decides, and a text whose elements
+// run out first is less (its separator is below every script member).
+int ComparePrimary(std::string_view a, std::string_view b) {
+  TElementCursor ca(a);
+  TElementCursor cb(b);
+  for (;;) {
+    const TSortElement* ea = ca.Next();
+    const TSortElement* eb = cb.Next();
+    if (ea == nullptr || eb == nullptr) {
+      return (ea != nullptr) - (eb != nullptr);
+    }
+    const std::uint16_t pa = PrimaryOf(*ea);
+    const std::uint16_t pb = PrimaryOf(*eb);
+    if (pa != pb) {
+      return pa < pb ? -1 : 1;
+    }
+  }
+}
+
+// The diacritic and case sections of two texts whose alphanumeric sections are equal, so that
+// both have the same number of elements: trimming trailing minimum weights then changes no
+// outcome, and the sections compare weight by weight. The diacritic section runs from the last
+// element when the locale reverses it, so there the last difference decides.
+int CompareDiacriticsAndCase(std::string_view a, std::string_view b, bool ignore_case) {
+  TElementCursor ca(a);
+  TElementCursor cb(b);
+  int diacritic = 0;
+  int case_weight = 0;
+  for (;;) {
+    const TSortElement* ea = ca.Next();
+    const TSortElement* eb = cb.Next();
+    if (ea == nullptr || eb == nullptr) {
+      break;
+    }
+    if (ea->diacritic != eb->diacritic && (diacritic == 0 || windows_tables::kReverseDiacritics)) {
+      diacritic = ea->diacritic < eb->diacritic ? -1 : 1;
+    }
+    if (case_weight == 0 && CaseOf(*ea, ignore_case) != CaseOf(*eb, ignore_case)) {
+      case_weight = CaseOf(*ea, ignore_case) < CaseOf(*eb, ignore_case) ? -1 : 1;
+    }
+  }
+  return diacritic != 0 ? diacritic : case_weight;
+}
+
+// The special sections: entry by entry, and the text whose entries run out first is less (its
+// terminator is below every position word of a text under the length limit).
+int CompareSpecial(std::string_view a, std::string_view b) {
+  TSpecialCursor ca(a);
+  TSpecialCursor cb(b);
+  for (;;) {
+    std::uint32_t ea = 0;
+    std::uint32_t eb = 0;
+    const bool more_a = ca.Next(ea);
+    const bool more_b = cb.Next(eb);
+    if (!more_a || !more_b) {
+      return more_a - more_b;
+    }
+    if (ea != eb) {
+      return ea < eb ? -1 : 1;
+    }
+  }
+}
+
+void AppendTrimmed(std::string& key, const std::string& weights) {
+  std::size_t end = weights.size();
+  while (end > 0 && static_cast<std::uint8_t>(weights[end - 1]) == kMinWeight) {
+    --end;
+  }
+  key.append(weights, 0, end);
 }
 
 }  // namespace
 
+std::string AnsiSortKey(std::string_view text, bool ignore_case) {
+  std::string primary;
+  std::string diacritics;
+  std::string cases;
+  std::string special;
+  std::size_t elements = 0;
+  for (const char c : text) {
+    const TSortChar& sc = SortChar(c);
+    if (sc.special) {
+      const std::uint16_t word = PositionWord(elements);
+      special.push_back(static_cast<char>(word >> 8));
+      special.push_back(static_cast<char>(word & 0xFF));
+      special.push_back(static_cast<char>(sc.special_weight[0]));
+      special.push_back(static_cast<char>(sc.special_weight[1]));
+    }
+    for (std::size_t i = 0; i < sc.element_count; ++i) {
+      const TSortElement& e = sc.elements[i];
+      primary.push_back(static_cast<char>(e.script));
+      primary.push_back(static_cast<char>(e.primary));
+      diacritics.push_back(static_cast<char>(e.diacritic));
+      cases.push_back(static_cast<char>(CaseOf(e, ignore_case)));
+    }
+    elements += sc.element_count;
+  }
+  if (windows_tables::kReverseDiacritics) {
+    std::reverse(diacritics.begin(), diacritics.end());
+  }
+  std::string key = primary;
+  key.push_back(static_cast<char>(kSeparator));
+  AppendTrimmed(key, diacritics);
+  key.push_back(static_cast<char>(kSeparator));
+  AppendTrimmed(key, cases);
+  key.push_back(static_cast<char>(kSeparator));
+  key.push_back(static_cast<char>(kSeparator));  // the extra weights of East Asian scripts
+  key += special;
+  key.push_back(static_cast<char>(kTerminator));
+  return key;
+}
+
 int AnsiCompareText(std::string_view a, std::string_view b, bool ignore_case) {
-  return Collators().Compare(a, Traits(a), b, ignore_case);
-}
-
-TCollationText::TCollationText(std::string_view text) : text_(text) {
-  const TTextTraits traits = Traits(text);
-  light_marks_ = traits.light_marks;
-  ascii_ = traits.ascii;
-}
-
-int AnsiCompareText(const TCollationText& a, std::string_view b, bool ignore_case) {
-  return Collators().Compare(a.Text(), TTextTraits{a.LightMarks(), a.Ascii()}, b, ignore_case);
+  if (a.size() > kSectionwiseLimit || b.size() > kSectionwiseLimit) {
+    return Sign(AnsiSortKey(a, ignore_case).compare(AnsiSortKey(b, ignore_case)));
+  }
+  // Equal leading bytes give equal leading elements.
+  const std::size_t common = static_cast<std::size_t>(
+      std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first -
+      a.begin());
+  if (common == a.size() && common == b.size()) {
+    return 0;
+  }
+  if (const int primary = ComparePrimary(a.substr(common), b.substr(common)); primary != 0) {
+    return primary;
+  }
+  if (const int weights = CompareDiacriticsAndCase(a, b, ignore_case); weights != 0) {
+    return weights;
+  }
+  return CompareSpecial(a, b);
 }
 
 }  // namespace platform

@@ -5,7 +5,8 @@ set -euo pipefail
 
 QV_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  zlib1g-dev libdeflate-dev libicu-dev
+  zlib1g-dev libdeflate-dev
+  libicu-dev  # benchmarks only: the ICU collator, comparator of the text comparison
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation
   libbotan-2-dev libsqlite3-dev sqlite3 nlohmann-json3-dev

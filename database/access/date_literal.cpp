@@ -4,6 +4,7 @@
 
 #include "database/access/access_error.h"
 #include "database/access/value_convert.h"
+#include "platform/letter_case.h"
 
 namespace database::access {
 namespace {
@@ -111,8 +112,8 @@ class TLiteralReader final {
     if (at_ + 2 > text_.size()) {
       return -1;
     }
-    const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(text_[at_])));
-    const char m = static_cast<char>(std::toupper(static_cast<unsigned char>(text_[at_ + 1])));
+    const char a = platform::AnsiUpperChar(text_[at_]);
+    const char m = platform::AnsiUpperChar(text_[at_ + 1]);
     if ((a == 'A' || a == 'P') && m == 'M') {
       at_ += 2;
       return a == 'P' ? 1 : 0;

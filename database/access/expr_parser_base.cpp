@@ -15,6 +15,7 @@
 #include "database/storage/optim_blob_stream.h"
 #include "database/storage/record_format.h"
 #include "platform/collation.h"
+#include "platform/letter_case.h"
 
 namespace database::access {
 namespace {
@@ -27,31 +28,11 @@ bool IsBlank(char c) {
   return static_cast<unsigned char>(c) <= ' ';
 }
 
-// The upper case of a Windows-1252 character.
-char UpperAnsi(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)) {
-    return static_cast<char>(byte - 0x20);
-  }
-  switch (byte) {
-    case 0x9A:
-      return static_cast<char>(0x8A);
-    case 0x9C:
-      return static_cast<char>(0x8C);
-    case 0x9E:
-      return static_cast<char>(0x8E);
-    case 0xFF:
-      return static_cast<char>(0x9F);
-    default:
-      return c;
-  }
-}
-
 // LIKE: "%" any run of characters (also none), "_" exactly one. Greedy with one step of
 // backtracking to the last "%", so any pattern takes at most text × pattern steps.
 bool Like(std::string_view text, std::string_view pattern, bool ignore_case) {
   const auto same = [&](char a, char b) {
-    return ignore_case ? UpperAnsi(a) == UpperAnsi(b) : a == b;
+    return a == b || (ignore_case && platform::AnsiUpperChar(a) == platform::AnsiUpperChar(b));
   };
   std::size_t t = 0;
   std::size_t p = 0;
@@ -251,14 +232,8 @@ void TExprParserBase::EvaluateFunction(TExprNode& node) {
   switch (node.function) {
     case efUpper:
     case efLower:
-      out.assign(first.value.text);
-      for (char& c : out) {
-        if (node.function == efUpper && c >= 'a' && c <= 'z') {
-          c = static_cast<char>(c - 'a' + 'A');
-        } else if (node.function == efLower && c >= 'A' && c <= 'Z') {
-          c = static_cast<char>(c - 'A' + 'a');
-        }
-      }
+      out = node.function == efUpper ? platform::AnsiUpperCase(first.value.text)
+                                     : platform::AnsiLowerCase(first.value.text);
       node.value.text = out;
       return;
     case efTrim:

@@ -13,7 +13,7 @@
 #include "database/access/db_record_data_set.h"
 #include "database/access/expr_types.h"
 #include "database/access/value_convert.h"
-#include "platform/collation.h"
+#include "platform/letter_case.h"
 #include "platform/locale_format.h"
 
 namespace database::access {
@@ -36,22 +36,9 @@ constexpr std::array kFunctions = {
     TFunctionName{"GETDATE", efGetDate},
 };
 
-bool SameKeyword(const std::string& text, std::string_view keyword) {
-  if (text.size() != keyword.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 32) : text[i];
-    if (c != keyword[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
 TExprFunction FunctionByName(const std::string& name) {
   for (const TFunctionName& entry : kFunctions) {
-    if (SameKeyword(name, entry.name)) {
+    if (platform::AnsiSameLetters(name, entry.name)) {
       return entry.function;
     }
   }
@@ -117,7 +104,7 @@ TExprNode& TFilterParser::ParseExpression() {
 TExprNode& TFilterParser::Disjunction() {
   const TNestingGuard guard(nesting_);
   TExprNode* left = &Conjunction();
-  while (Token() == TTokenKind::Symbol && SameKeyword(TokenText(), "OR")) {
+  while (Token() == TTokenKind::Symbol && platform::AnsiSameLetters(TokenText(), "OR")) {
     NextToken();
     TExprNode& right = Conjunction();
     left = &Operator(coOR, *left, &right);
@@ -127,7 +114,7 @@ TExprNode& TFilterParser::Disjunction() {
 
 TExprNode& TFilterParser::Conjunction() {
   TExprNode* left = &Negation();
-  while (Token() == TTokenKind::Symbol && SameKeyword(TokenText(), "AND")) {
+  while (Token() == TTokenKind::Symbol && platform::AnsiSameLetters(TokenText(), "AND")) {
     NextToken();
     TExprNode& right = Negation();
     left = &Operator(coAND, *left, &right);
@@ -136,7 +123,7 @@ TExprNode& TFilterParser::Conjunction() {
 }
 
 TExprNode& TFilterParser::Negation() {
-  if (Token() == TTokenKind::Symbol && SameKeyword(TokenText(), "NOT")) {
+  if (Token() == TTokenKind::Symbol && platform::AnsiSameLetters(TokenText(), "NOT")) {
     NextToken();
     TExprNode& operand = Comparison();
     return Operator(coNOT, operand, nullptr);
@@ -243,10 +230,10 @@ TExprNode& TFilterParser::Primary() {
           function != efNone && NextNonBlankIs('(')) {
         return FunctionCall(function, name);
       }
-      if (SameKeyword(name, "TRUE") || SameKeyword(name, "FALSE")) {
+      if (platform::AnsiSameLetters(name, "TRUE") || platform::AnsiSameLetters(name, "FALSE")) {
         TExprNode& node = Nodes().NewNode(enConst);
         node.data_type = storage::ftBoolean;
-        node.value.integer = SameKeyword(name, "TRUE") ? 1 : 0;
+        node.value.integer = platform::AnsiSameLetters(name, "TRUE") ? 1 : 0;
         NextToken();
         return node;
       }

@@ -1,6 +1,7 @@
 #include "database/access/syntax_parser_base.h"
 
 #include "database/access/access_error.h"
+#include "platform/letter_case.h"
 #include "platform/locale_format.h"
 
 namespace database::access {
@@ -33,22 +34,6 @@ bool StartsSymbol(char c) {
 
 bool ContinuesSymbol(char c) {
   return StartsSymbol(c) || IsDigit(c) || c == '.' || c == '[' || c == ']';
-}
-
-bool SameKeyword(std::string_view text, std::string_view keyword) {
-  if (text.size() != keyword.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-    if (c != keyword[i]) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -229,9 +214,9 @@ void TSyntaxParserBase::ReadSymbol() {
     ++position_;
   }
   token_text_ = source_.substr(token_start_, position_ - token_start_);
-  if (SameKeyword(token_text_, "LIKE")) {
+  if (platform::AnsiSameLetters(token_text_, "LIKE")) {
     token_ = TTokenKind::Like;
-  } else if (SameKeyword(token_text_, "IN")) {
+  } else if (platform::AnsiSameLetters(token_text_, "IN")) {
     token_ = TTokenKind::In;
   } else {
     token_ = TTokenKind::Symbol;
@@ -251,9 +236,8 @@ void TSyntaxParserBase::ReadNumber() {
     }
   }
   // "IN (1, 2)" with a comma as the decimal separator: a comma before a blank ends the number.
-  if (decimal_separator_ == ',' && position_ - token_start_ > 1 &&
-      source_[position_ - 1] == ',' && position_ < source_.size() &&
-      IsBlank(source_[position_])) {
+  if (decimal_separator_ == ',' && position_ - token_start_ > 1 && source_[position_ - 1] == ',' &&
+      position_ < source_.size() && IsBlank(source_[position_])) {
     --position_;
   }
   token_text_ = source_.substr(token_start_, position_ - token_start_);

@@ -7,6 +7,7 @@
 
 #include "database/access/access_error.h"
 #include "database/storage/calendar.h"
+#include "platform/letter_case.h"
 #include "platform/local_time.h"
 
 namespace database::access {
@@ -210,7 +211,7 @@ bool TextToBoolean(std::string_view text) {
       return false;
     }
     for (std::size_t i = 0; i < trimmed.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(trimmed[i])) != word[i]) {
+      if (platform::AnsiLowerChar(trimmed[i]) != word[i]) {
         return false;
       }
     }

@@ -11,6 +11,7 @@
 #include "database/storage/field_types.h"
 #include "database/storage/file_header_format.h"
 #include "database/storage/index_chain_format.h"
+#include "database/storage/key_text.h"
 #include "database/storage/record_format.h"
 #include "database/storage/record_tab_format.h"
 #include "database/storage/table_header_format.h"
@@ -22,6 +23,37 @@ namespace {
 std::string Num(std::int64_t value) {
   return std::to_string(value);
 }
+
+// The stored key fields of one record as field buffers (other fields inactive), for comparing
+// it with its neighbour and for naming its key.
+class TStoredKey final {
+ public:
+  void Read(TTableIO& table, const TStoredIndexDef& index, std::int32_t record_no) {
+    const std::size_t field_count = table.FieldDefs().Count();
+    values_.resize(field_count);
+    buffers_ = TFieldBuffers();
+    for (std::size_t f = 0; f < field_count; ++f) {
+      const TStoredFieldDef& def = table.FieldDefs()[f];
+      const auto& key_fields = index.Fields();
+      if (std::find(key_fields.begin(), key_fields.end(), static_cast<std::int32_t>(f)) !=
+              key_fields.end() &&
+          !IsBlobType(def.FieldType())) {
+        values_[f].Clear();
+        table.ReadFieldOfRecord(values_[f], record_no, static_cast<int>(f));
+        buffers_.Add(values_[f].MutableBytes().data(), def.FieldType(),
+                     static_cast<std::int32_t>(values_[f].Size()));
+      } else {
+        buffers_.AddInactive();
+      }
+    }
+  }
+
+  const TFieldBuffers& Buffers() const { return buffers_; }
+
+ private:
+  std::vector<crypto::TMemoryStream> values_;
+  TFieldBuffers buffers_;
+};
 
 class TChecker {
  public:
@@ -277,32 +309,27 @@ class TChecker {
     }
   }
 
+  // Neighbours in an index list (its chain as stored) must follow the comparison: a pair the
+  // other way round is named with both keys, since a binary search over such a chain can miss
+  // records (a chain ordered by another build or by a Windows with another sorting locale).
   void CheckKeyOrder(TTableIO& table, const TRecordList& list, int index,
                      const std::string& where) {
-    const std::size_t field_count = table.FieldDefs().Count();
-    const TIndexOptions options = table.IndexDefs()[static_cast<std::size_t>(index)].Options();
-    const bool unique = options.Contains(tiPrimary) || options.Contains(tiUnique);
-    for (std::size_t p = 1; p < list.size(); ++p) {
-      // The previous record's stored key, as field buffers, against the next record.
-      std::vector<crypto::TMemoryStream> values(field_count);
-      TFieldBuffers buffers;
-      for (std::size_t f = 0; f < field_count; ++f) {
-        const TStoredFieldDef& def = table.FieldDefs()[f];
-        const auto& key_fields = table.IndexDefs()[static_cast<std::size_t>(index)].Fields();
-        if (std::find(key_fields.begin(), key_fields.end(), static_cast<std::int32_t>(f)) !=
-                key_fields.end() &&
-            !IsBlobType(def.FieldType())) {
-          table.ReadFieldOfRecord(values[f], list[p - 1].RecordNo, static_cast<int>(f));
-          buffers.Add(values[f].MutableBytes().data(), def.FieldType(),
-                      static_cast<std::int32_t>(values[f].Size()));
-        } else {
-          buffers.AddInactive();
-        }
+    const TStoredIndexDef& def = table.IndexDefs()[static_cast<std::size_t>(index)];
+    const bool unique = def.Options().Contains(tiPrimary) || def.Options().Contains(tiUnique);
+    TStoredKey previous;
+    TStoredKey next;
+    for (std::size_t p = 0; p < list.size(); ++p) {
+      std::swap(previous, next);
+      next.Read(table, def, list[p].RecordNo);
+      if (p == 0) {
+        continue;
       }
-      const int order = table.CompareKey(buffers, list[p].RecordNo, index, false, 0);
+      const int order = table.CompareKey(previous.Buffers(), list[p].RecordNo, index, false, 0);
       if (order > 0) {
-        Find(where + ": record " + Num(list[p - 1].RecordNo) + " comes before record " +
-             Num(list[p].RecordNo) + " out of key order");
+        Find(where + ": record " + Num(list[p - 1].RecordNo) + " ('" +
+             KeyText(previous.Buffers(), def) + "') comes before record " +
+             Num(list[p].RecordNo) + " ('" + KeyText(next.Buffers(), def) +
+             "') out of key order");
         return;
       }
       if (order == 0 && unique) {

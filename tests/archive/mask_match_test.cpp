@@ -34,6 +34,11 @@ TEST(MaskMatch, MatchesWildcardsCaseAndTheFinalDotRule) {
       // Accented capitals of the ANSI code page (É 0xC9, é 0xE9).
       {"\xE9t\xE9.txt", "\xC9T\xC9.TXT", true},
       {"e.txt", "\xE9.txt", false},
+      // The case pairs of Windows' case mapping beyond the accented letters (oe, y diaeresis);
+      // a mask character stands for one name character, so no ligature is spelled out.
+      {"\x9Cuvre.txt", "\x8CUVRE.*", true},
+      {"\xFF.txt", "\x9F.TXT", true},
+      {"oeuvre.txt", "\x9Cuvre.txt", false},
       {"a-b", "a.b", false},
       {"a_b", "a-b", false},
   };

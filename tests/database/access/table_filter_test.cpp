@@ -85,6 +85,13 @@ const TFilterCase kCases[] = {
     {"UPPER(Name) = 'ABD'", 0, {3}, ""},
     {"LOWER(Name) LIKE 'ab_'", 0, {1, 2, 3, 6}, ""},
     {"SUBSTRING(Name, 2, 3) = 'ean'", 0, {4}, ""},
+    // Windows' case mapping and comparison on accents, ligatures and punctuation.
+    {"UPPER('\xE9t\xE9') = '\xC9T\xC9'", 0, kAll, ""},
+    {"LOWER('\x8C\x9F') = '\x9C\xFF'", 0, kAll, ""},
+    {"'\xE9t\xE9' LIKE '\xC9T%'", kCI, kAll, ""},
+    {"'\x9Cuvre' = 'oeuvre'", 0, kAll, ""},
+    {"'\x9Cuvre' = '\x8CU*'", kCI, kAll, ""},
+    {"'_x' > ':x' AND 'coop' < 'co-op'", 0, kAll, ""},
     {"SUBSTRING(Name, 40, 3) = ''", 0, kAll, ""},
     {"TRIM('  x ') + TRIMLEFT(' y') + TRIMRIGHT('z ') = 'xyz'", 0, kAll, ""},
     // Messages.

@@ -446,5 +446,26 @@ TEST_F(TKeyedCursorTest, RecordBeingInsertedHasNoBookmark) {
   EXPECT_EQ(cursor->GetBookmark(), std::optional<std::int32_t>(4));
 }
 
+// Table, field and index names match as Windows compares them ignoring case: accents and
+// ligatures fold with their letters ("Œuvres" is "oeuvres"), while an accent still counts.
+TEST_F(TKeyedCursorTest, NamesMatchAsWindowsComparesThem) {
+  const storage::TNewTableDef def{
+      "\x8Cuvres",
+      {{"Intitul\xE9", storage::ftString, 10, 0}},
+      {{"Par\xE9tat", storage::TIndexOptions{}.Include(storage::tiPrimary), {0}}}};
+  const std::string path =
+      MakeTable(def, 1, [&](auto& record, std::size_t) { record.Text(0, "Cantate"); });
+  auto cursor = std::make_unique<TTable>(nullptr);
+  cursor->SetName("Oeuvres_tbl");
+  cursor->SetDatabaseName(path);
+  cursor->SetTableName("OEUVRES");
+  cursor->SetIndexName("PAR\xC9TAT");
+  cursor->Open();
+  EXPECT_EQ(cursor->IndexIdx(), 0);
+  EXPECT_EQ(cursor->FieldByName("INTITUL\xC9").AsString(), "Cantate");
+  ExpectDatabaseError([&] { cursor->FieldByName("Intitule"); },
+                      "Oeuvres_tbl: Field 'Intitule' not found");
+}
+
 }  // namespace
 }  // namespace database::access

@@ -115,5 +115,32 @@ TEST(CheckDatabase, PassesChainsThatSkipDeletedRecords) {
       << Joined(Check(bytes));
 }
 
+// A text index chain in another order than the comparison's (as a build with another
+// collation wrote it) is named with the first pair the other way round and both keys.
+TEST(CheckDatabase, NamesTextChainsOutOfWindowsOrder) {
+  TMemoryDatabase db({}, {TNewTableDef{"T",
+                                       {{"Name", ftString, 8, 0}},
+                                       {{"ByName", TIndexOptions{}, {0}}}}});
+  TTableIO& table = db.Table("T");
+  for (const char* name : {"b1", "b2", "b3"}) {
+    TRecordBuffer record(table);
+    record.Text(0, name);
+    Append(table, record);
+  }
+  ASSERT_EQ(Check(db.Bytes()), std::vector<std::string>{});
+  // The chain stays 0, 1, 2; the keys become "_x", ":x" and "zz": Windows puts ":x" first.
+  std::vector<std::uint8_t> bytes = db.Bytes();
+  const char* const keys[] = {"_x", ":x", "zz"};
+  for (std::int32_t r = 0; r < 3; ++r) {
+    const auto at = static_cast<std::size_t>(table.RecordTabItems()[r].data_offset) +
+                    static_cast<std::size_t>(table.FieldOffsets()[0]);
+    bytes[at] = static_cast<std::uint8_t>(keys[r][0]);
+    bytes[at + 1] = static_cast<std::uint8_t>(keys[r][1]);
+  }
+  EXPECT_EQ(Check(bytes), std::vector<std::string>{
+                              "table 'T' index 'ByName': record 0 ('_x') comes before record 1 "
+                              "(':x') out of key order"});
+}
+
 }  // namespace
 }  // namespace database::storage

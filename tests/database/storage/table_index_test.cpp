@@ -367,5 +367,26 @@ TEST(TTableIOIndex, UniqueTextKeysDifferingInBlanksOrPunctuation) {
   EXPECT_THROW(io.AppendRecord(buffers, TFlushMode::Keep), EDatabaseError);
 }
 
+// A unique text index keeps apart what Windows keeps apart and refuses what Windows calls
+// equal ("œuvre" and "oeuvre"), and its chain follows Windows' order of punctuation.
+TEST(TTableIOIndex, UniqueTextKeysFollowWindowsEquality) {
+  TNewTableDef table{
+      "T", {{"Name", ftString, 20, 0}}, {{"ByName", TIndexOptions{}.Include(tiUnique), {0}}}};
+  TMemoryDatabase db({}, {table});
+  TTableIO& io = db.Table("T");
+  TRecordBuffer record(io);
+  for (const char* name : {"\x9Cuvre", "_x", "2", ":x", "\xB2"}) {
+    record.Text(0, name);
+    EXPECT_NO_THROW(Append(io, record)) << name;
+  }
+  EXPECT_EQ(ListNumbers(io.RecordList(IndexList(0))),
+            (std::vector<std::int32_t>{3, 1, 2, 4, 0}));  // :x _x 2 ² œuvre
+  for (const char* equal : {"oeuvre", "oe\xADuvre"}) {  // spelled out; with a soft hyphen
+    record.Text(0, equal);
+    TFieldBuffers buffers = record.Buffers();
+    EXPECT_THROW(io.AppendRecord(buffers, TFlushMode::Keep), EDatabaseError) << equal;
+  }
+}
+
 }  // namespace
 }  // namespace database::storage

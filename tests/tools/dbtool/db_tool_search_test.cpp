@@ -68,6 +68,8 @@ TEST_F(DbToolSearch, CommandsAndTheirOutputs) {
        0,
        kClient12},
       {{"find", "--fields", "Name", "--values", R"("client")"}, 1, ""},
+      {{"find", "--fields", "Name", "--values", R"("SOCIÉTÉ")", "--case-insensitive"}, 0, kSociete},
+      {{"dump", "--filter", "UPPER(Name) = 'SOCIÉTÉ'"}, 0, kSociete},
       {{"lookup", "--fields", "Name", "--values", R"("Client 12")", "--result", "ID;Born"},
        0,
        "[1,\"1980-05-05\"]\n"},
