@@ -1,6 +1,5 @@
 #include "archive/entry_decoder.h"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "archive/arc_stream.h"
 #include "archive/central_header_format.h"
 #include "archive/pkware_decrypter.h"
+#include "platform/crc32.h"
 #include "platform/file_system.h"
 
 namespace archive {
@@ -126,7 +126,7 @@ std::optional<TDecodedData> DecodeEntryData(platform::TPositionedStream& stream,
   decoded.crc = 0;  // the CRC-32 of no bytes
 
   const auto emit = [&](const std::uint8_t* bytes, std::size_t size) {
-    decoded.crc = libdeflate_crc32(decoded.crc, bytes, size);
+    decoded.crc = platform::Crc32(decoded.crc, std::span(bytes, size));
     if (output.Write(std::span(bytes, size)) != size) {
       return false;
     }

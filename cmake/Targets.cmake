@@ -15,10 +15,18 @@ function(qv_library name)
 endfunction()
 
 # One test executable per folder of tests/, every *_test.cpp of the folder in it, each test its
-# own ctest entry. NO_MAIN when the folder brings its own main().
+# own ctest entry. NO_MAIN when the folder brings its own main(). LINUX_ONLY names the files
+# that need the Linux host: they test the POSIX backend, drive processes through a POSIX shell,
+# make fixtures with Linux tools or check against a Linux-only oracle. The Windows build leaves
+# them out; tests/win32/ tests what differs there.
 function(qv_test name)
-  cmake_parse_arguments(A "NO_MAIN" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "NO_MAIN" "" "LIBS;LINUX_ONLY" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(WIN32)
+    foreach(posix_file ${A_LINUX_ONLY})
+      list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${posix_file})
+    endforeach()
+  endif()
   if(NOT srcs)
     return()
   endif()
@@ -30,5 +38,11 @@ function(qv_test name)
   target_compile_definitions(${name} PRIVATE
     QV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QV_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+  if(CMAKE_CROSSCOMPILING)
+    # One entry per executable: each start of a Windows program under Wine takes a while.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()

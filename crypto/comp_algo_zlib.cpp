@@ -1,7 +1,9 @@
 #include "crypto/comp_algo_zlib.h"
 
-#include <libdeflate.h>
 #include <zlib.h>
+#if QV_USE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -51,6 +53,7 @@ class TCompAlgo_Zlib::TDeflater final {
   int level_;
 };
 
+#if QV_USE_LIBDEFLATE
 // libdeflate's whole-buffer compressor, for items that fit in one stream piece: it writes a
 // zlib stream (RFC 1950) as zlib's deflate does, without zlib's per-stream set-up (clearing
 // a 64 KiB hash table for a 200-byte value) and faster on short data.
@@ -80,6 +83,27 @@ class TCompAlgo_Zlib::TBufferCompressor final {
   int zlib_level_;
   libdeflate_compressor* compressor_;
 };
+#else
+// Without libdeflate, small items take zlib's own one-call compression: the stream zlib's
+// deflate writes.
+class TCompAlgo_Zlib::TBufferCompressor final {
+ public:
+  explicit TBufferCompressor(int zlib_level) : zlib_level_(zlib_level) {}
+  int ZlibLevel() const { return zlib_level_; }
+  // The zlib stream of `plain` in `out`, or 0 when it does not fit there.
+  std::size_t Compress(std::span<const std::uint8_t> plain, std::span<std::uint8_t> out) {
+    uLongf size = static_cast<uLongf>(out.size());
+    if (compress2(out.data(), &size, plain.data(), static_cast<uLong>(plain.size()),
+                  zlib_level_) != Z_OK) {
+      return 0;
+    }
+    return static_cast<std::size_t>(size);
+  }
+
+ private:
+  int zlib_level_;
+};
+#endif
 
 class TCompAlgo_Zlib::TInflater final {
  public:

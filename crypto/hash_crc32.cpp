@@ -1,17 +1,15 @@
 #include "crypto/hash_crc32.h"
 
-#include <libdeflate.h>
-
 #include "platform/byte_order.h"
+#include "platform/crc32.h"
 
 namespace crypto {
 
 namespace {
 
-// libdeflate's CRC-32 folds many bytes per step with carry-less multiplication where the
-// processor has it; it takes and returns the finished (inverted) value, as zlib's does.
+// Takes and returns the finished (inverted) value.
 std::uint32_t FoldingCrc(std::uint32_t finished, const std::uint8_t* data, std::size_t length) {
-  return libdeflate_crc32(finished, data, length);
+  return platform::Crc32(finished, std::span(data, length));
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ std::string AnsiSortKey(std::string_view text, bool ignore_case) {
   return key;
 }
 
-int AnsiCompareText(std::string_view a, std::string_view b, bool ignore_case) {
+int CompareByWindowsWeights(std::string_view a, std::string_view b, bool ignore_case) {
   if (a.size() > kSectionwiseLimit || b.size() > kSectionwiseLimit) {
     return Sign(AnsiSortKey(a, ignore_case).compare(AnsiSortKey(b, ignore_case)));
   }

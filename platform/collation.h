@@ -19,8 +19,13 @@
 
 namespace platform {
 
-// Compares two Windows-1252 texts; returns <0, 0 or >0.
+// Compares two Windows-1252 texts; returns <0, 0 or >0. On Windows this is CompareStringA for
+// the user's default locale; elsewhere CompareByWindowsWeights.
 int AnsiCompareText(std::string_view a, std::string_view b, bool ignore_case);
+
+// The comparison computed from Windows' weights for the French locale, as measured (see
+// windows_tables.h): the sign of AnsiSortKey(a) against AnsiSortKey(b).
+int CompareByWindowsWeights(std::string_view a, std::string_view b, bool ignore_case);
 
 // The sort key of a Windows-1252 text, byte for byte what LCMapStringA returns.
 std::string AnsiSortKey(std::string_view text, bool ignore_case);

@@ -1,12 +1,10 @@
 #include "platform/terminal.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <iostream>
 
 #include "platform/code_page.h"
+#include "platform/console.h"
 
 namespace platform {
 namespace {
@@ -40,17 +38,10 @@ const char* ButtonText(TDialogButton button) {
 // Echo off on a terminal standard input for the life of the guard.
 class TEchoOffGuard final {
  public:
-  explicit TEchoOffGuard(bool active) {
-    active_ = active && ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &saved_) == 0;
-    if (active_) {
-      termios quiet = saved_;
-      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-      ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-  }
+  explicit TEchoOffGuard(bool active) : active_(active && TurnEchoOff()) {}
   ~TEchoOffGuard() {
     if (active_) {
-      ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+      RestoreEcho();
       std::cerr << '\n';
     }
   }
@@ -58,8 +49,7 @@ class TEchoOffGuard final {
   TEchoOffGuard& operator=(const TEchoOffGuard&) = delete;
 
  private:
-  termios saved_{};
-  bool active_ = false;
+  bool active_;
 };
 
 bool ReadLine(std::string& line, bool hide) {
@@ -68,13 +58,6 @@ bool ReadLine(std::string& line, bool hide) {
 }
 
 }  // namespace
-
-bool StdinIsTerminal() {
-  return ::isatty(STDIN_FILENO) == 1;
-}
-bool StderrIsTerminal() {
-  return ::isatty(STDERR_FILENO) == 1;
-}
 
 TDialogButton TTerminalDialogs::MessageBox(const TMessageBoxRequest& request) {
   std::cerr << AnsiToUtf8(request.text) << '\n';

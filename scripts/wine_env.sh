@@ -6,7 +6,9 @@
 
 qv_wine_binary() {
   local candidate
-  for candidate in wine64 wine /usr/lib/wine/wine64; do
+  # The 64-bit loader itself: Debian's "wine" wrapper adds a hint about 32-bit Wine to every
+  # program's standard error.
+  for candidate in /usr/lib/wine/wine64 wine64 wine; do
     if command -v "$candidate" >/dev/null 2>&1; then
       command -v "$candidate"
       return 0

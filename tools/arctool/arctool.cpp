@@ -1,20 +1,18 @@
 // arctool: lists, extracts and tests ZIP archives with the installer's archive component.
-#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "platform/terminal.h"
+#include "platform/tool_process.h"
 #include "tools/arctool/arc_tool.h"
 
 int main(int argc, char** argv) {
-  // A file-size limit then fails the write that crosses it, which the tool reports and cleans
-  // up after, instead of killing the process half-way through a file.
-  std::signal(SIGXFSZ, SIG_IGN);
+  platform::PrepareToolProcess();
   std::ios::sync_with_stdio(false);
   platform::TTerminalDialogs dialogs;
   platform::TDialogsGuard guard(dialogs);
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = platform::ToolArguments(argc, argv);
   return arctool::RunArcTool(args, std::cout, std::cerr,
                              {platform::StdinIsTerminal(), platform::StderrIsTerminal()});
 }

@@ -1,7 +1,6 @@
 // dbtool: create, inspect, dump, insert into and check database files. The commands live in
 // tools/dbtool/db_tool.cpp.
 
-#include <csignal>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -9,12 +8,11 @@
 
 #include "platform/dialogs.h"
 #include "platform/terminal.h"
+#include "platform/tool_process.h"
 #include "tools/dbtool/db_tool.h"
 
 int main(int argc, char** argv) {
-  // A file-size limit then fails the write that crosses it, which the tool reports and cleans
-  // up after, instead of killing the process half-way through a file.
-  std::signal(SIGXFSZ, SIG_IGN);
+  platform::PrepareToolProcess();
   // The login dialog asks on the terminal when standard input is one. Otherwise the default
   // dialogs dismiss it, so a missing password ends the command instead of waiting for input.
   platform::TTerminalDialogs dialogs;
@@ -22,6 +20,6 @@ int main(int argc, char** argv) {
   if (platform::StdinIsTerminal()) {
     guard.emplace(dialogs);
   }
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = platform::ToolArguments(argc, argv);
   return dbtool::RunDbTool(args, std::cin, std::cout, std::cerr);
 }

@@ -126,6 +126,8 @@ class TFilterTest : public test::SearchTest {};
 
 TEST_F(TFilterTest, ExpressionsAndTheirOutcomes) {
   auto cursor = OpenPeople(MakePeople());
+  // The table writes numbers with a point, whatever the locale of the machine running it.
+  cursor->FilterParser().SetDecimalSeparator('.');
   cursor->FilterParser().SetClock([] { return EncodeDate(2049, 6, 15); });
   cursor->SetFiltered(true);
   for (const TFilterCase& c : kCases) {

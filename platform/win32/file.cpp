@@ -1,0 +1,242 @@
+// TFile on Windows: CreateFileW with the share modes of the open, positioned reads and writes
+// through OVERLAPPED offsets, and LockFileEx on the byte databases lock between processes. The
+// handle is kept as a C runtime descriptor (_open_osfhandle), so the class holds the same
+// members on every host; closing the descriptor closes the handle and drops its locks.
+
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <utility>
+
+#include "platform/win32/dos_time.h"
+#include "platform/win32/windows_api.h"
+
+namespace platform {
+namespace {
+
+HANDLE HandleOf(int fd) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED overlapped{};
+  overlapped.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+  overlapped.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return overlapped;
+}
+
+EFileError OpenError(const std::string& path, DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+      return EFileError("Cannot open file \"" + path + "\": " + win32::SystemMessage(error),
+                        EFileError::TReason::NotFound);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EFileError("Cannot open file \"" + path + "\": it is being used by another process",
+                        EFileError::TReason::SharingViolation);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: {
+      const DWORD attributes = GetFileAttributesW(win32::Wide(path).c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return EFileError("Cannot open file \"" + path + "\": it is a folder",
+                          EFileError::TReason::AccessDenied);
+      }
+      return EFileError("Cannot open file \"" + path + "\": " + win32::SystemMessage(error),
+                        EFileError::TReason::AccessDenied);
+    }
+    default:
+      return EFileError("Cannot open file \"" + path + "\": " + win32::SystemMessage(error),
+                        EFileError::TReason::Other);
+  }
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw EPlatformError(what + ": " + win32::SystemMessage(GetLastError()));
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Wraps a fresh handle; closes it when the runtime has no descriptor left for it.
+int AdoptHandle(HANDLE handle, bool writable) {
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                                 _O_BINARY | (writable ? _O_RDWR : _O_RDONLY));
+  if (fd < 0) {
+    CloseHandle(handle);
+    throw EPlatformError("Cannot open file: no descriptor left");
+  }
+  return fd;
+}
+
+}  // namespace
+
+TFile::~TFile() {
+  Close();
+}
+
+TFile::TFile(TFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), watch_fd_(std::exchange(other.watch_fd_, -1)) {}
+
+TFile& TFile::operator=(TFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    watch_fd_ = std::exchange(other.watch_fd_, -1);
+  }
+  return *this;
+}
+
+void TFile::Close() {
+  if (fd_ >= 0) {
+    _close(fd_);  // closes the handle, which releases its byte locks
+    fd_ = -1;
+  }
+}
+
+TFile TFile::Open(const std::string& path, TFileAccess access, TFileShare share,
+                  TFileCreation creation) {
+  const bool writable = access == TFileAccess::ReadWrite;
+  const DWORD desired = GENERIC_READ | (writable ? GENERIC_WRITE : 0);
+  const DWORD share_mode = share == TFileShare::Exclusive ? 0 : kShareAll;
+  DWORD disposition = OPEN_EXISTING;
+  if (creation == TFileCreation::CreateAlways) {
+    disposition = writable ? CREATE_ALWAYS : OPEN_ALWAYS;
+  }
+  const HANDLE handle = CreateFileW(win32::Wide(path).c_str(), desired, share_mode, nullptr,
+                                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    throw OpenError(path, GetLastError());
+  }
+  return TFile(AdoptHandle(handle, writable));
+}
+
+std::optional<TFile> TFile::CreateNew(const std::string& path) {
+  const std::wstring wide = win32::Wide(path);
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+        GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      return std::nullopt;  // the name is taken, by a file or a folder
+    }
+    throw OpenError(path, error);
+  }
+  return TFile(AdoptHandle(handle, true));
+}
+
+TFile TFile::CreateUnshared(const std::string& path) {
+  const HANDLE handle =
+      CreateFileW(win32::Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    throw OpenError(path, GetLastError());
+  }
+  return TFile(AdoptHandle(handle, true));
+}
+
+std::size_t TFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    OVERLAPPED overlapped = At(offset + done);
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - done, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(HandleOf(fd_), buffer.data() + done, want, &got, &overlapped)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) {
+        break;
+      }
+      Fail("Read error");
+    }
+    if (got == 0) {
+      break;
+    }
+    done += got;
+  }
+  return done;
+}
+
+void TFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    OVERLAPPED overlapped = At(offset + done);
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
+    DWORD put = 0;
+    if (!WriteFile(HandleOf(fd_), data.data() + done, want, &put, &overlapped) || put == 0) {
+      Fail("Write error");
+    }
+    done += put;
+  }
+}
+
+std::uint64_t TFile::Size() const {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(HandleOf(fd_), &size)) {
+    Fail("Cannot read file size");
+  }
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+void TFile::Truncate(std::uint64_t size) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFileInformationByHandle(HandleOf(fd_), FileEndOfFileInfo, &end, sizeof end)) {
+    Fail("Cannot set file size");
+  }
+}
+
+void TFile::Flush() {
+  if (!FlushFileBuffers(HandleOf(fd_))) {
+    Fail("Cannot flush file");
+  }
+}
+
+bool TFile::SetDosDateTime(std::uint16_t dos_date, std::uint16_t dos_time) {
+  const std::optional<FILETIME> when = win32::DosToFileTime(dos_date, dos_time);
+  return when && SetFileTime(HandleOf(fd_), nullptr, nullptr, &*when);
+}
+
+bool TFile::SetAttr(std::uint32_t attributes) {
+  FILE_BASIC_INFO info{};
+  if (!GetFileInformationByHandleEx(HandleOf(fd_), FileBasicInfo, &info, sizeof info)) {
+    return false;
+  }
+  constexpr DWORD kSettable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                              FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+  const DWORD wanted = attributes & kSettable;
+  if (wanted == (info.FileAttributes & kSettable)) {
+    return true;
+  }
+  FILE_BASIC_INFO change{};  // zero times: left as they are
+  change.FileAttributes = wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted;
+  return SetFileInformationByHandle(HandleOf(fd_), FileBasicInfo, &change, sizeof change) != 0;
+}
+
+bool TFile::TryLockByte(std::uint64_t offset) {
+  OVERLAPPED overlapped = At(offset);
+  return LockFileEx(HandleOf(fd_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                    &overlapped) != 0;
+}
+
+void TFile::UnlockByte(std::uint64_t offset) {
+  OVERLAPPED overlapped = At(offset);
+  UnlockFileEx(HandleOf(fd_), 0, 1, 0, &overlapped);
+}
+
+bool TFile::OthersHoldOpen() const {
+  // Windows tells no handle about the others; count them all as present.
+  return true;
+}
+
+bool TFile::WatchOpens() {
+  return false;  // no watch of later opens: every read takes the byte lock
+}
+
+bool TFile::OpenedSince() {
+  return true;
+}
+
+}  // namespace platform

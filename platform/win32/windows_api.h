@@ -1,0 +1,29 @@
+#pragma once
+// The Windows API as the Win32 backend of platform/ uses it, and the few conversions every
+// file of the backend needs. Included only by platform/win32/*.cpp.
+//
+// <windows.h> defines some names of the platform interface as macros (DeleteFile, ReplaceFile,
+// MessageBox); they are undefined here so that those names mean the project's functions.
+
+#include <windows.h>
+
+#undef DeleteFile
+#undef ReplaceFile
+#undef MessageBox
+
+#include <string>
+#include <string_view>
+
+namespace platform::win32 {
+
+// A Windows-1252 text (an engine path, a registry value) as the wide text the W functions
+// take; every byte maps.
+std::wstring Wide(std::string_view ansi);
+
+// A wide text back to Windows-1252; characters the code page lacks become '?'.
+std::string Ansi(std::wstring_view wide);
+
+// The system's message for an error code, without its closing period and line break.
+std::string SystemMessage(DWORD error);
+
+}  // namespace platform::win32

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the Windows programs (scripts/build_windows.sh) and tests them under Wine, in a
+# throw-away Wine prefix with the settings of a French Windows (ANSI code page 1252, OEM 850)
+# and drive D: on a temporary folder:
+#   1. the engine, tool and Windows-backend test suites (ctest in build-windows/);
+#   2. dbtool.exe and arctool.exe against the Linux tools on the same inputs: outputs, exit
+#      codes and written files must be the same.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/build_windows.sh"
+build_dir=${QV_WINDOWS_BUILD_DIR:-$root/build-windows}
+# shellcheck source=wine_env.sh
+. "$root/scripts/wine_env.sh"
+qv_wine_setup
+mkdir -p "$QV_WINE_DIR/d"
+ln -sfn "$QV_WINE_DIR/d" "$WINEPREFIX/dosdevices/d:"
+
+echo "== test suites under Wine"
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+
+echo "== the Windows tools against the Linux tools"
+"$root/scripts/compare_windows_tools.sh" "$build_dir" "$QV_WINE_DIR/compare"
