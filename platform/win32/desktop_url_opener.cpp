@@ -1,7 +1,5 @@
 #include "platform/desktop_url_opener.h"
 
-#include <shellapi.h>
-
 #include "platform/win32/windows_api.h"
 
 namespace platform {

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/win32/dos_time.h"
@@ -140,15 +141,27 @@ TFile TFile::CreateUnshared(const std::string& path) {
 }
 
 std::size_t TFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
+  // Windows refuses a read that covers a byte another handle has locked: the database lock on
+  // byte 1, which a writer holds for the time of one write. Such a read is tried again for a
+  // while, as a lock is waited for, before it counts as failed.
+  constexpr int kLockedReadTries = 250;
+  constexpr DWORD kLockedReadWait = 20;  // milliseconds
+  int locked_tries = 0;
   std::size_t done = 0;
   while (done < buffer.size()) {
     OVERLAPPED overlapped = At(offset + done);
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - done, 1u << 30));
     DWORD got = 0;
     if (!ReadFile(HandleOf(fd_), buffer.data() + done, want, &got, &overlapped)) {
-      if (GetLastError() == ERROR_HANDLE_EOF) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_HANDLE_EOF) {
         break;
       }
+      if (error == ERROR_LOCK_VIOLATION && ++locked_tries < kLockedReadTries) {
+        Sleep(kLockedReadWait);
+        continue;
+      }
+      SetLastError(error);
       Fail("Read error");
     }
     if (got == 0) {

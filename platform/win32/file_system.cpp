@@ -1,7 +1,5 @@
 #include "platform/file_system.h"
 
-#include <shlobj.h>
-
 #include "platform/error.h"
 #include "platform/win32/dos_time.h"
 #include "platform/win32/windows_api.h"

@@ -3,11 +3,6 @@
 
 #include "platform/shell_link.h"
 
-#include <objbase.h>
-#include <objidl.h>
-#include <shlobj.h>
-#include <shobjidl.h>
-
 #include "platform/error.h"
 #include "platform/win32/windows_api.h"
 

@@ -6,6 +6,12 @@
 // MessageBox); they are undefined here so that those names mean the project's functions.
 
 #include <windows.h>
+// After <windows.h>, which they need defined first.
+#include <objbase.h>
+#include <objidl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 
 #undef DeleteFile
 #undef ReplaceFile

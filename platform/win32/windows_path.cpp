@@ -3,8 +3,6 @@
 
 #include "platform/windows_path.h"
 
-#include <shlobj.h>
-
 #include <cctype>
 
 #include "platform/error.h"
