@@ -3,6 +3,7 @@
 // after the commit point shown by the application's error report; and the unattended mode.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -99,8 +100,17 @@ TEST_F(WizardInstallTest, InstallsAndTheFinishPageOpensHomeThenRegistration) {
   ASSERT_GE(registration.size(), end.size());
   EXPECT_EQ(registration.substr(registration.size() - end.size()), end) << registration;
 
-  // The contact block's links open their addresses.
+  // The congratulation keeps its place; its font makes its two lines fit there.
   app::TForm_Finish& finish = *app::Form_Finish;
+  EXPECT_EQ(finish.Label1->geometry(), QRect(274, 20, 279, 39));
+  const QRect needed = QFontMetrics(finish.Label1->font())
+                           .boundingRect(QRect(0, 0, 279, 39),
+                                         static_cast<int>(finish.Label1->alignment()),
+                                         finish.Label1->text());
+  EXPECT_LE(needed.width(), 279);
+  EXPECT_LE(needed.height(), 39);
+
+  // The contact block's links open their addresses.
   emit finish.Link_Email->linkActivated(QStringLiteral("link"));
   ASSERT_EQ(browser_.Opened.size(), 3u);
   EXPECT_EQ(browser_.Opened[2], "mailto:contact@software-zelmoric.example");
@@ -123,6 +133,13 @@ TEST_F(WizardInstallTest, AnErrorAfterTheCommitPointIsReportedAndTheWindowStaysC
   EXPECT_FALSE(main_->Btn_Previous->isEnabled());
   EXPECT_EQ(main_->Btn_Quit->text(), QStringLiteral("&Terminer"));
   EXPECT_TRUE(browser_.Opened.empty());
+
+  // Committed: typing in a mandatory field never brings the button back, and the procedure
+  // cannot be run again.
+  app::Form_Params->Edit_Societe->setText(QStringLiteral("Société Générale du Nord"));
+  EXPECT_FALSE(main_->Btn_Next->isEnabled());
+  app::Form_Params->Btn_InstallClick();
+  EXPECT_EQ(dialogs_.requests.size(), 2u);
 }
 
 // The unattended mode, run in this process (the same code as the program's) and once as the
