@@ -8,6 +8,7 @@
 
 #include "app/folder_picker.h"
 #include "app/forms.h"
+#include "app/install_journal.h"
 #include "app/install_record.h"
 #include "app/params.h"
 #include "app/publisher.h"
@@ -142,9 +143,18 @@ void TForm_Finish::showEvent(QShowEvent* event) {
 void TForm_Finish::FormShow() {
   const std::string path =
       Form_Params != nullptr ? ToWindows1252(Form_Params->Combo_Path->Text()) : std::string();
-  const std::string summary = InstallSummary(ReadInstallRecord(*tables_, path));
-  UrlOpener().OpenUrl(kPublisherHomePage);
-  UrlOpener().OpenUrl(RegistrationAddress(summary));
+  std::string summary;
+  try {
+    summary = InstallSummary(ReadInstallRecord(*tables_, path));
+  } catch (const std::exception& error) {
+    InstallLog().Failed(error.what());
+    throw;
+  }
+  for (const std::string& address :
+       {std::string(kPublisherHomePage), RegistrationAddress(summary)}) {
+    UrlOpener().OpenUrl(address);
+    InstallLog().AddressOpened(address);
+  }
 }
 
 }  // namespace app

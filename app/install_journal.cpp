@@ -1,6 +1,8 @@
 #include "app/install_journal.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -140,6 +142,14 @@ TInstallLogGuard::TInstallLogGuard(IInstallJournal& journal) : previous_(g_log) 
 
 TInstallLogGuard::~TInstallLogGuard() {
   g_log = previous_;
+}
+
+TInstallLogFile::TInstallLogFile(const std::string& file_name) {
+  file_.open(file_name, std::ios::binary | std::ios::trunc);
+  if (!file_) {
+    throw ELogError("cannot write the log \"" + file_name + "\": " + std::strerror(errno));
+  }
+  guard_ = std::make_unique<TInstallLogGuard>(journal_);
 }
 
 }  // namespace app

@@ -15,10 +15,14 @@
 // form; every text is UTF-8 in the lines and Windows-1252 in the calls.
 
 #include <cstdint>
+#include <fstream>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/error.h"
 
 namespace app {
 
@@ -108,6 +112,28 @@ class TInstallLogGuard final {
 
  private:
   IInstallJournal* previous_;  // not owned
+};
+
+// The log file cannot be created.
+class ELogError final : public platform::EError {
+ public:
+  explicit ELogError(const std::string& message) : EError(message) {}
+};
+
+// The log file of --log FILE: the file is created anew (replacing one of that name) and
+// takes the process's log for as long as this object lives.
+class TInstallLogFile final {
+ public:
+  // Raises ELogError "cannot write the log "FILE": <the system's reason>" when the file
+  // cannot be created.
+  explicit TInstallLogFile(const std::string& file_name);
+  TInstallLogFile(const TInstallLogFile&) = delete;
+  TInstallLogFile& operator=(const TInstallLogFile&) = delete;
+
+ private:
+  std::ofstream file_;
+  TJsonLinesJournal journal_{file_};
+  std::unique_ptr<TInstallLogGuard> guard_;
 };
 
 }  // namespace app

@@ -141,7 +141,13 @@ void WriteInstallRecord(TInstallTables& tables, const std::string& database_name
 }
 
 TInstallRecord ReadInstallRecord(TInstallTables& tables, const std::string& path) {
-  tables.Open(path);
+  return ReadInstallRecordFrom(tables, path + kDatabaseTail, database::storage::mtDisk);
+}
+
+TInstallRecord ReadInstallRecordFrom(TInstallTables& tables, const std::string& database_name,
+                                     database::storage::TDBMediumType medium) {
+  platform::TScopeGuard close_on_error([&tables] { tables.CloseQuietly(); });
+  tables.OpenDatabase(database_name, medium);
   const database::access::TTable& Config_tbl = tables.Config_tbl;
   const database::access::TTable& Societe_tbl = tables.Societe_tbl;
   TInstallRecord record;
@@ -163,6 +169,7 @@ TInstallRecord ReadInstallRecord(TInstallTables& tables, const std::string& path
 
   tables.Societe_tbl.Close();
   tables.Config_tbl.Close();
+  close_on_error.Dismiss();
   return record;
 }
 

@@ -89,8 +89,11 @@ void WriteInstallRecord(TInstallTables& tables, const std::string& database_name
                         const std::function<void(int percent)>& progress);
 
 // Opens `tables` on P's database, reads the first records and closes Societe_tbl, then
-// Config_tbl. Raises what opening raises, and "Field '%s' not found".
+// Config_tbl. Raises what opening raises, and "Field '%s' not found", leaving both closed.
 TInstallRecord ReadInstallRecord(TInstallTables& tables, const std::string& path);
+// As ReadInstallRecord, from the database `database_name` of `medium`.
+TInstallRecord ReadInstallRecordFrom(TInstallTables& tables, const std::string& database_name,
+                                     database::storage::TDBMediumType medium);
 
 // The summary: product name, type, version, "B " and build, licensee, install date and
 // time, "&&&", then company, activity, address, telephone and e-mail, joined by "_". Every

@@ -11,7 +11,7 @@
 namespace app {
 namespace {
 
-using TJson = nlohmann::json;
+using TJson = nlohmann::ordered_json;
 
 std::string RecordFile(const std::string& root) {
   return root + "\\" + kUninstallRecordName;
@@ -148,6 +148,7 @@ std::optional<TUninstallRecord> ReadUninstallRecord(const std::string& root) {
       }
       if (line.contains("installation")) {
         record.root = Text(line, "root");
+        record.path = Text(line, "path");
         continue;
       }
       const std::string change = Text(line, "change");

@@ -77,6 +77,7 @@ struct TUninstallRecord {
     std::string value;
   };
   std::string root;                     // R, as the last installation named it
+  std::string path;                     // P, as the last installation named it
   std::vector<std::string> folders;     // created, outermost first, each once
   std::vector<TFile> files;             // present after the installation, each once
   std::vector<TShortcut> shortcuts;     // each file once, as last saved

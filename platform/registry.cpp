@@ -177,6 +177,19 @@ std::optional<TRegistryKey> TRegistryKey::OpenOrCreate(TRegistryRoot root,
   }
 }
 
+std::optional<TRegistryKey> TRegistryKey::OpenForReading(TRegistryRoot root,
+                                                         const std::string& path) {
+  std::optional<std::string> key = FullKeyName(root, path);
+  if (!key) {
+    return std::nullopt;
+  }
+  try {
+    return TRegistryKey(RegistryFilePath(), std::move(*key));
+  } catch (const EPlatformError&) {
+    return std::nullopt;
+  }
+}
+
 bool TRegistryKey::CanOpen(TRegistryRoot root, const std::string& path) {
   if (!FullKeyName(root, path)) {
     return false;

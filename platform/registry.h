@@ -35,6 +35,11 @@ class TRegistryKey final {
   // write. Opening writes nothing in W; it creates W itself when missing.
   static std::optional<TRegistryKey> OpenOrCreate(TRegistryRoot root, const std::string& path);
 
+  // The key `path` under `root` for reading, whatever the state of W and of the file:
+  // ReadString then finds what is there, and writes may fail. Nothing when the name cannot
+  // name a key or W cannot be found.
+  static std::optional<TRegistryKey> OpenForReading(TRegistryRoot root, const std::string& path);
+
   // Whether OpenOrCreate would open the key, changing nothing at all: a missing W counts as
   // openable when its nearest existing parent folder could take it.
   static bool CanOpen(TRegistryRoot root, const std::string& path);
