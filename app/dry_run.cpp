@@ -21,7 +21,8 @@ constexpr std::uint32_t kDosReadOnly = 0x01;  // the MS-DOS attribute in an entr
 
 bool SameName(const std::string& a, const std::string& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -38,14 +39,13 @@ void TestPackage(archive::TZipArchiver& package) {
     skip_file = true;
     failures.push_back(file_name + ": the package's password does not open it");
   };
-  package.OnProcessFileFailure = [&failures](archive::TArcBaseArchiver&,
-                                             const std::string& file_name,
-                                             archive::TArcProcessOperation, int, int,
-                                             const std::string& error_message,
-                                             archive::TArcAction& action) {
-    action = archive::TArcAction::fxaIgnore;
-    failures.push_back(file_name + ": " + error_message);
-  };
+  package.OnProcessFileFailure =
+      [&failures](archive::TArcBaseArchiver&, const std::string& file_name,
+                  archive::TArcProcessOperation, int, int, const std::string& error_message,
+                  archive::TArcAction& action) {
+        action = archive::TArcAction::fxaIgnore;
+        failures.push_back(file_name + ": " + error_message);
+      };
   package.TestFiles("*.*", archive::kDefaultSearchAttr);
   package.OnPassword = nullptr;
   package.OnProcessFileFailure = nullptr;

@@ -34,8 +34,8 @@ QLabel* MakeLabel(const QString& text, const QFont& font, const QColor& colour, 
 // needed for `text`, laid out with `flags`, to fit `box`.
 QFont FittingFont(QFont font, const QString& text, const QSize& box, Qt::Alignment flags) {
   const auto fits = [&](const QFont& f) {
-    const QRect needed = QFontMetrics(f).boundingRect(QRect(QPoint(0, 0), box),
-                                                      static_cast<int>(flags), text);
+    const QRect needed =
+        QFontMetrics(f).boundingRect(QRect(QPoint(0, 0), box), static_cast<int>(flags), text);
     return needed.width() <= box.width() && needed.height() <= box.height();
   };
   for (int stretch = 100; !fits(font) && stretch > 75; stretch -= 5) {

@@ -161,7 +161,6 @@ TInstallation::TInstallation() {
 
 TInstallation::~TInstallation() = default;
 
-
 std::string TemplateYearFile(const std::string& root) {
   return root + "\\Ex_Data\\DBEx_20xx.FDB";
 }
@@ -295,7 +294,7 @@ void TInstallation::ExtractPackage(const std::string& path, IInstallObserver& ob
   // ends, whatever way it ends.
   std::size_t left_out = 0;
   bool aborted = false;
-  bool skipped = false;                 // the entry in hand was passed over at its password
+  bool skipped = false;                  // the entry in hand was passed over at its password
   std::vector<std::string> new_folders;  // its folders that did not exist before it
   const THandlersGuard handlers(Archiver);
   Archiver.OnPassword = [&left_out, &skipped](archive::TArcBaseArchiver&,
@@ -307,17 +306,17 @@ void TInstallation::ExtractPackage(const std::string& path, IInstallObserver& ob
       ++left_out;
     }
   };
-  Archiver.OnProcessFileFailure = [&aborted, &left_out](
-                                      archive::TArcBaseArchiver&, const std::string&,
-                                      archive::TArcProcessOperation, int, int,
-                                      const std::string& error_message, archive::TArcAction& action) {
-    action = archive::TArcBaseArchiver::FailureDialog(error_message);
-    if (action == archive::TArcAction::fxaAbort) {
-      aborted = true;
-    } else if (action == archive::TArcAction::fxaIgnore) {
-      ++left_out;  // the entry is passed over and its partial file removed
-    }
-  };
+  Archiver.OnProcessFileFailure =
+      [&aborted, &left_out](archive::TArcBaseArchiver&, const std::string&,
+                            archive::TArcProcessOperation, int, int,
+                            const std::string& error_message, archive::TArcAction& action) {
+        action = archive::TArcBaseArchiver::FailureDialog(error_message);
+        if (action == archive::TArcAction::fxaAbort) {
+          aborted = true;
+        } else if (action == archive::TArcAction::fxaIgnore) {
+          ++left_out;  // the entry is passed over and its partial file removed
+        }
+      };
   Archiver.OnFileProgress = [&](archive::TArcBaseArchiver&, const std::string& file_name, double,
                                 archive::TArcProcessOperation, archive::TArcProgressPhase phase,
                                 bool&) {

@@ -18,11 +18,11 @@ void SetText(TTable& table, const char* field, const std::string& text) {
 }
 
 // The fields each record receives, in the order they are set.
-constexpr const char* kConfigFields[] = {"DDMP",      "Exercice",    "App_Path",
-                                         "Prn_PdfPath", "Save_Path", "Licenced_To",
+constexpr const char* kConfigFields[] = {"DDMP",         "Exercice",    "App_Path",
+                                         "Prn_PdfPath",  "Save_Path",   "Licenced_To",
                                          "Install_Date", "Install_Time"};
-constexpr const char* kSocieteFields[] = {"Societe", "Activite", "Adresse", "Tel", "Fax",
-                                          "Email",   "URL",      "CBank",   "RC",  "MF",
+constexpr const char* kSocieteFields[] = {"Societe", "Activite", "Adresse", "Tel",     "Fax",
+                                          "Email",   "URL",      "CBank",   "RC",      "MF",
                                           "AI",      "NIF",      "NIS",     "CapitalS"};
 
 // The fields' values as the table holds them now, in text.

@@ -15,8 +15,8 @@
 
 #include "app/dry_run.h"
 #include "app/install.h"
-#include "app/install_journal.h"
 #include "app/install_enable_rule.h"
+#include "app/install_journal.h"
 #include "app/install_record.h"
 #include "app/numeric_edit.h"
 #include "app/publisher.h"

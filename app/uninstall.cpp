@@ -360,11 +360,10 @@ int RunUninstall(const std::vector<std::string>& args, std::ostream& out, std::o
   }
   // R goes too once nothing of the user's is left in it.
   for (std::string folder = record->root;
-       folder.size() > 3 && (SameFolder(folder, record->root) ||
-                             std::any_of(record->folders.begin(), record->folders.end(),
-                                         [&folder](const std::string& f) {
-                                           return SameFolder(f, folder);
-                                         }));
+       folder.size() > 3 &&
+       (SameFolder(folder, record->root) ||
+        std::any_of(record->folders.begin(), record->folders.end(),
+                    [&folder](const std::string& f) { return SameFolder(f, folder); }));
        folder = folder.substr(0, folder.find_last_of('\\'))) {
     if (!fs::is_directory(Host(folder), error) || !fs::is_empty(Host(folder), error) ||
         !fs::remove(Host(folder), error)) {

@@ -184,7 +184,8 @@ std::optional<TUninstallRecord> ReadUninstallRecord(const std::string& root) {
         }
       } else if (change == "delete") {
         const std::string path = Text(line, "path");
-        std::erase_if(record.files, [&path](const auto& f) { return PathKey(f.path) == PathKey(path); });
+        std::erase_if(record.files,
+                      [&path](const auto& f) { return PathKey(f.path) == PathKey(path); });
       } else if (change == "shortcut") {
         TUninstallRecord::TShortcut shortcut{Text(line, "path"), Text(line, "target"),
                                              Text(line, "working_directory")};
@@ -197,11 +198,10 @@ std::optional<TUninstallRecord> ReadUninstallRecord(const std::string& root) {
       } else if (change == "registry") {
         TUninstallRecord::TRegistryValue value{Text(line, "key"), Text(line, "name"),
                                                Text(line, "value")};
-        const auto known = std::find_if(record.values.begin(), record.values.end(),
-                                        [&value](const auto& v) {
-                                          return PathKey(v.key) == PathKey(value.key) &&
-                                                 PathKey(v.name) == PathKey(value.name);
-                                        });
+        const auto known =
+            std::find_if(record.values.begin(), record.values.end(), [&value](const auto& v) {
+              return PathKey(v.key) == PathKey(value.key) && PathKey(v.name) == PathKey(value.name);
+            });
         if (known != record.values.end()) {
           *known = std::move(value);
         } else {

@@ -76,12 +76,12 @@ struct TUninstallRecord {
     std::string name;
     std::string value;
   };
-  std::string root;                     // R, as the last installation named it
-  std::string path;                     // P, as the last installation named it
-  std::vector<std::string> folders;     // created, outermost first, each once
-  std::vector<TFile> files;             // present after the installation, each once
-  std::vector<TShortcut> shortcuts;     // each file once, as last saved
-  std::vector<TRegistryValue> values;   // each name once, as last written
+  std::string root;                    // R, as the last installation named it
+  std::string path;                    // P, as the last installation named it
+  std::vector<std::string> folders;    // created, outermost first, each once
+  std::vector<TFile> files;            // present after the installation, each once
+  std::vector<TShortcut> shortcuts;    // each file once, as last saved
+  std::vector<TRegistryValue> values;  // each name once, as last written
 };
 
 // Reads the record in the folder `root` (Windows form); nothing when there is none. Raises

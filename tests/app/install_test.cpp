@@ -325,7 +325,9 @@ TEST_F(TInstallation, FailuresAfterTheCommitPointRaiseAndReportNoSuccess) {
   const std::vector<TFailure> failures = {
       {"damaged package", damage("scg.zmc", 100), "n'a pas \xE9t\xE9 extrait en entier"},
       // Passed over with Ignore, the program itself is missing: no success, as for Abort.
-      {"damaged entry ignored", damage("Quorvex.exe", 20), "n'a pas \xE9t\xE9 extrait en entier",
+      {"damaged entry ignored",
+       damage("Quorvex.exe", 20),
+       "n'a pas \xE9t\xE9 extrait en entier",
        {TDialogButton::Ok, TDialogButton::Ignore}},
       {"package under another password", rebuild([](const fs::path&) {}, "autre"),
        "n'a pas \xE9t\xE9 extrait en entier"},

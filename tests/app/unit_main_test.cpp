@@ -4,8 +4,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
-#include <QTextCursor>
 #include <QTest>
+#include <QTextCursor>
 #include <functional>
 
 #include "app/centring.h"
@@ -216,7 +216,8 @@ TEST_F(WizardTest, TheErrorReportShowsEveryErrorButTheSilentOne) {
     std::vector<std::string> boxes;  // the texts shown
   };
   const TCase cases[] = {
-      {"database error", [] { throw database::storage::EDatabaseError("Access denied"); },
+      {"database error",
+       [] { throw database::storage::EDatabaseError("Access denied"); },
        {"Access denied"}},
       {"silent abort", [] { throw database::storage::EAbort(); }, {}},
   };

@@ -2,6 +2,7 @@
 // the finish page, which reads the record back and opens the publisher's pages; an error
 // after the commit point shown by the application's error report; and the unattended mode.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "app/finish.h"
 #include "app/folder_picker.h"
@@ -108,10 +108,10 @@ TEST_F(WizardInstallTest, InstallsAndTheFinishPageOpensHomeThenRegistration) {
   // The congratulation keeps its place; its font makes its two lines fit there.
   app::TForm_Finish& finish = *app::Form_Finish;
   EXPECT_EQ(finish.Label1->geometry(), QRect(274, 20, 279, 39));
-  const QRect needed = QFontMetrics(finish.Label1->font())
-                           .boundingRect(QRect(0, 0, 279, 39),
-                                         static_cast<int>(finish.Label1->alignment()),
-                                         finish.Label1->text());
+  const QRect needed =
+      QFontMetrics(finish.Label1->font())
+          .boundingRect(QRect(0, 0, 279, 39), static_cast<int>(finish.Label1->alignment()),
+                        finish.Label1->text());
   EXPECT_LE(needed.width(), 279);
   EXPECT_LE(needed.height(), 39);
 
@@ -288,7 +288,8 @@ TEST_F(UnattendedTest, TheProgramInstallsWithoutADisplay) {
       {"-h", 0, "--uninstall [PATH] [--purge]", ""},
       {"--version", 0, "Installer 3.6", ""},
       {"--bogus", 1, "", "usage: quorvex_setup"},
-      {"--unattended missing.json", 1, "", "cannot read \"missing.json\": No such file or directory"},
+      {"--unattended missing.json", 1, "",
+       "cannot read \"missing.json\": No such file or directory"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -390,10 +391,10 @@ TEST_F(UnattendedTest, DryRunLogAndUninstall) {
   ASSERT_EQ(uninstall({}), 0) << err_.str();
   auto expected = d_before;
   const auto after = Snapshot(DriveD());
-  for (const char* kept : {"Apps/ZELMORIC", "Apps/ZELMORIC/Quorvex_Plus",
-                           "Apps/ZELMORIC/Quorvex_Plus/scg.zmc", "Apps/ZELMORIC/Quorvex_Plus/Common",
-                           "Apps/ZELMORIC/Quorvex_Plus/Common/WrkData.FDB",
-                           "Apps/ZELMORIC/Quorvex_Plus/Ex_Data"}) {
+  for (const char* kept :
+       {"Apps/ZELMORIC", "Apps/ZELMORIC/Quorvex_Plus", "Apps/ZELMORIC/Quorvex_Plus/scg.zmc",
+        "Apps/ZELMORIC/Quorvex_Plus/Common", "Apps/ZELMORIC/Quorvex_Plus/Common/WrkData.FDB",
+        "Apps/ZELMORIC/Quorvex_Plus/Ex_Data"}) {
     ASSERT_TRUE(after.contains(kept)) << kept;
     expected[kept] = after.at(kept);
   }

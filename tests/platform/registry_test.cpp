@@ -267,7 +267,8 @@ TEST_F(TRegistryKeyTest, DeletingValuesAndAnEmptiedKeyKeepsEverythingElse) {
   EXPECT_FALSE(key.DeleteValue("ZLMC Path"));
   EXPECT_TRUE(key.DeleteValue("Keep"));
   EXPECT_FALSE(key.DeleteIfEmpty());  // its subkey keeps it
-  EXPECT_EQ(ReadFile(), others + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Software ZELMORIC]\r\n\r\n" + subkey);
+  EXPECT_EQ(ReadFile(),
+            others + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Software ZELMORIC]\r\n\r\n" + subkey);
   const std::string emptied = ReadFile();
   WriteFile(emptied.substr(0, emptied.size() - subkey.size()));
   EXPECT_TRUE(key.DeleteIfEmpty());

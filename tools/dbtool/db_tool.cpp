@@ -1,8 +1,8 @@
 #include "tools/dbtool/db_tool.h"
 
 #include <algorithm>
-#include <exception>
 #include <array>
+#include <exception>
 #include <fstream>
 #include <istream>
 #include <memory>

@@ -154,8 +154,7 @@ TEST_F(TArcToolTest, TestChecksEveryEntryAndExitCodesTellTheOutcome) {
   // Help and version: on standard output, status 0.
   for (const char* option : {"--help", "-h", "--version"}) {
     EXPECT_EQ(Tool({option}), 0) << option;
-    EXPECT_NE(out_.str().find(option[2] == 'v' ? "arctool (" : "usage: arctool"),
-              std::string::npos)
+    EXPECT_NE(out_.str().find(option[2] == 'v' ? "arctool (" : "usage: arctool"), std::string::npos)
         << option;
     EXPECT_EQ(err_.str(), "") << option;
   }

@@ -100,19 +100,19 @@ TEST_F(DbTool, InsertReportsFailedLinesAndGoesOn) {
   ASSERT_EQ(Run({"create", Path("db"), "--schema", Path("schema.json")}).code, 0);
   // A line is one JSON object, all of it: what follows a NUL byte is not dropped unseen; a
   // number beyond any field's range and a text the field would cut at a NUL are refused.
-  const TRun run = Run({"insert", Path("db"), "Societe"},
-                       std::string("{\"Nom\":\"A\"}\n{\"Nom\":\"a\"}\n{\"Bogus\":1}\n{\"N\":70000}\n"
-                                   "{\"Creee\":\"2015-02-30\"}\nnot json\n"
-                                   "{\"Capital\":1e400}\n{\"Nom\":\"C\"}") +
-                           '\0' +
-                           "{\"Nom\":\"D\"}\n{\"Nom\":\"x\\u0000y\"}\n{\"Big\":1e19}\n{\"Nom\":\"B\"}\n");
+  const TRun run =
+      Run({"insert", Path("db"), "Societe"},
+          std::string("{\"Nom\":\"A\"}\n{\"Nom\":\"a\"}\n{\"Bogus\":1}\n{\"N\":70000}\n"
+                      "{\"Creee\":\"2015-02-30\"}\nnot json\n"
+                      "{\"Capital\":1e400}\n{\"Nom\":\"C\"}") +
+              '\0' + "{\"Nom\":\"D\"}\n{\"Nom\":\"x\\u0000y\"}\n{\"Big\":1e19}\n{\"Nom\":\"B\"}\n");
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.out, "0\n1\n");
   EXPECT_NE(run.err.find("line 2: Invalid unique field value 'a'"), std::string::npos) << run.err;
   // Each message names the field once, in front of what is wrong with the value.
   for (const char* line : {"line 3: no field 'Bogus'\n", "line 4: field 'N': ",
-                           "line 5: field 'Creee': '2015-02-30' is not a date\n", "line 6: JSON: ",
-                           "line 7: field 'Capital': 1e400 is out of range\n",
+                           "line 5: field 'Creee': '2015-02-30' is not a date\n",
+                           "line 6: JSON: ", "line 7: field 'Capital': 1e400 is out of range\n",
                            "line 8: JSON: a NUL byte at character 12\n",
                            "line 9: field 'Nom': a text cannot hold a NUL character\n",
                            "line 10: field 'Big': 1e+19 is out of range\n"}) {

@@ -35,7 +35,7 @@ TEST(DbToolJson, WritesBackWhatItReadsInTheToolsOwnForm) {
 TEST(DbToolJson, RefusesMalformedTextSayingWhereAndWrongKinds) {
   for (const std::string& text : std::vector<std::string>{
            "", "{", "{\"a\"}", "[1,]", "\"open", "tru", "1 2", "{\"a\":1,}", "\"\\x\"", "01x",
-        "1e400", "[-1e400]", std::string("{\"a\":1}\0{\"b\":2}", 15), std::string("\0", 1)}) {
+           "1e400", "[-1e400]", std::string("{\"a\":1}\0{\"b\":2}", 15), std::string("\0", 1)}) {
     EXPECT_THROW(ParseJson(text), EJsonError) << text;
   }
   try {
