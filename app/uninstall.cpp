@@ -350,6 +350,8 @@ int RunUninstall(const std::vector<std::string>& args, std::ostream& out, std::o
     for (const std::string& what : uninstaller.LeftBehind()) {
       err << "  " << what << '\n';
     }
+    err << kProgram << "once the cause is gone, run: quorvex_setup --uninstall \""
+        << Utf8(record->root) << "\"" << (purge ? " --purge" : "") << '\n';
     return kExitLeftBehind;
   }
   std::error_code error;
