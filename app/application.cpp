@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "database/storage/database_error.h"
 #include "platform/dialogs.h"
 
 namespace app {
@@ -30,6 +31,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void TApplication::ShowException(const std::exception& error) {
+  if (dynamic_cast<const database::storage::EAbort*>(&error) != nullptr) {
+    return;  // the silent kind: the operation ends without a word
+  }
   platform::TMessageBoxRequest request;
   request.text = error.what();
   request.icon = platform::TDialogIcon::Error;

@@ -35,7 +35,8 @@ class TApplication final : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 
-  // The default error report: a message box with the error's text.
+  // The default error report: a message box with the error's text; nothing for the silent
+  // abort (EAbort), which ends an operation without a message.
   static void ShowException(const std::exception& error);
 
  private:

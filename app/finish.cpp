@@ -1,13 +1,14 @@
 #include "app/finish.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QShowEvent>
-#include <algorithm>
 
 #include "app/folder_picker.h"
 #include "app/forms.h"
+#include "app/install_journal.h"
 #include "app/install_record.h"
 #include "app/params.h"
 #include "app/publisher.h"
@@ -27,6 +28,23 @@ QLabel* MakeLabel(const QString& text, const QFont& font, const QColor& colour, 
   palette.setColor(QPalette::WindowText, colour);
   label->setPalette(palette);
   return label;
+}
+
+// `font`, narrowed (down to 75 % of its width) and then made smaller (down to 8 px) as far as
+// needed for `text`, laid out with `flags`, to fit `box`.
+QFont FittingFont(QFont font, const QString& text, const QSize& box, Qt::Alignment flags) {
+  const auto fits = [&](const QFont& f) {
+    const QRect needed =
+        QFontMetrics(f).boundingRect(QRect(QPoint(0, 0), box), static_cast<int>(flags), text);
+    return needed.width() <= box.width() && needed.height() <= box.height();
+  };
+  for (int stretch = 100; !fits(font) && stretch > 75; stretch -= 5) {
+    font.setStretch(stretch - 5);
+  }
+  while (!fits(font) && font.pixelSize() > 8) {
+    font.setPixelSize(font.pixelSize() - 1);
+  }
+  return font;
 }
 
 // A caption of the contact block at x 10 and its value at x 147, on one line at `top`.
@@ -71,12 +89,10 @@ TForm_Finish::TForm_Finish(QWidget* parent)
                      MsSansSerifFont(12, true), kCaptionColour, this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  // The label sizes itself to its text around the middle of its place, so that a stand-in
-  // font wider than the original one does not cut the lines, and keeps clear of Image2.
-  const int label1_width = std::max(279, Label1->sizeHint().width());
-  const int label1_left =
-      std::max(Image2->geometry().right() + 4, 274 + 279 / 2 - label1_width / 2);
-  Label1->setGeometry(label1_left, 20, label1_width, 39);
+  Label1->setGeometry(274, 20, 279, 39);
+  // A stand-in font wider than the form's own would cut the lines: the text is measured and
+  // its font narrowed, then made smaller, until both lines fit the label's place.
+  Label1->setFont(FittingFont(Label1->font(), Label1->text(), Label1->size(), Label1->alignment()));
 
   Label2 = MakeLabel(QStringLiteral("Vous pouvez dès maintenant utiliser le logiciel en plein "
                                     "fonctionnalités, juste un click sur le raccourci."),
@@ -127,9 +143,18 @@ void TForm_Finish::showEvent(QShowEvent* event) {
 void TForm_Finish::FormShow() {
   const std::string path =
       Form_Params != nullptr ? ToWindows1252(Form_Params->Combo_Path->Text()) : std::string();
-  const std::string summary = InstallSummary(ReadInstallRecord(*tables_, path));
-  UrlOpener().OpenUrl(kPublisherHomePage);
-  UrlOpener().OpenUrl(RegistrationAddress(summary));
+  std::string summary;
+  try {
+    summary = InstallSummary(ReadInstallRecord(*tables_, path));
+  } catch (const std::exception& error) {
+    InstallLog().Failed(error.what());
+    throw;
+  }
+  for (const std::string& address :
+       {std::string(kPublisherHomePage), RegistrationAddress(summary)}) {
+    UrlOpener().OpenUrl(address);
+    InstallLog().AddressOpened(address);
+  }
 }
 
 }  // namespace app

@@ -1,13 +1,14 @@
 #include "app/install.h"
 
+#include <algorithm>
+#include <exception>
+#include <map>
 #include <optional>
 
 #include "app/publisher.h"
-#include "database/access/field_value.h"
-#include "database/access/value_convert.h"
+#include "app/uninstall_record.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
-#include "platform/local_time.h"
 #include "platform/registry.h"
 #include "platform/shell_link.h"
 #include "platform/windows_path.h"
@@ -15,12 +16,12 @@
 namespace app {
 namespace {
 
-using database::access::TValue;
 using platform::TDialogButton;
 using platform::TDialogIcon;
 
-// Raised when entries of the package were left out by an abort or a declined password: the
-// product would be incomplete, so the installation must not go on to report success.
+// Raised when entries of the package were not written, whatever the reason (an abort, an
+// entry passed over after a failure, a declined password): the product would be incomplete,
+// so the installation must not go on to report success.
 constexpr char kIncompleteText[] =
     "L'installation est interrompue : le package n'a pas été extrait en entier.";
 
@@ -51,17 +52,59 @@ enum TProgress : int {
   kDone = 100,
 };
 
-void SetText(database::access::TTable& table, const char* field, const std::string& text) {
-  table.SetFieldValues(field, TValue(text));
-}
-
-// Saves the link, ignoring a failure: a shortcut that cannot be written is not reported.
-void SaveQuietly(platform::TShellLink& link, const std::string& file_name) {
+// Saves the link, ignoring a failure: a shortcut that cannot be written (its folder missing,
+// its file read-only) is not reported. True when it was saved.
+bool SaveQuietly(platform::TShellLink& link, const std::string& file_name) {
   try {
     link.Save(file_name);
+    return true;
   } catch (const platform::EPlatformError&) {
     // The product works without its shortcut; the installation goes on.
+    return false;
   }
+}
+
+// The folder that holds `path` (a Windows-form path), without its final separators; empty
+// when `path` has no folder part or is a drive's root.
+std::string ParentFolder(const std::string& path) {
+  const std::size_t end = path.find_last_not_of('\\');
+  if (end == std::string::npos) {
+    return {};
+  }
+  const std::size_t separator = path.rfind('\\', end);
+  if (separator == std::string::npos) {
+    return {};
+  }
+  const std::size_t last = path.find_last_not_of('\\', separator);
+  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+// The folders of `path`'s chain that do not exist yet, the innermost first.
+std::vector<std::string> MissingFolders(const std::string& path) {
+  std::vector<std::string> missing;
+  for (std::string folder = path; !folder.empty() && !platform::DirectoryExists(folder);
+       folder = ParentFolder(folder)) {
+    missing.push_back(folder);
+  }
+  return missing;
+}
+
+// Tells `journal` of each folder of `missing` (innermost first) that exists now, the
+// outermost first.
+void ReportMade(const std::vector<std::string>& missing, IInstallJournal& journal) {
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    if (platform::DirectoryExists(*folder)) {
+      journal.FolderCreated(*folder);
+    }
+  }
+}
+
+// Creates `path` with every missing folder of its chain, telling `journal` of each one made.
+// Its result is ignored, as the installation's folder creations are: what fails shows later.
+void MakeFolders(const std::string& path, IInstallJournal& journal) {
+  const std::vector<std::string> missing = MissingFolders(path);
+  platform::ForceDirectories(path);
+  ReportMade(missing, journal);
 }
 
 TDialogButton Box(platform::IDialogs& dialogs, const char* caption, const std::string& text,
@@ -118,17 +161,54 @@ TInstallation::TInstallation() {
 
 TInstallation::~TInstallation() = default;
 
-TInstallOutcome TInstallation::Run(const TInstallValues& values, platform::IDialogs& dialogs,
-                                   IInstallObserver& observer) {
+std::string TemplateYearFile(const std::string& root) {
+  return root + "\\Ex_Data\\DBEx_20xx.FDB";
+}
+
+std::string YearFile(const std::string& root, int year) {
+  return root + "\\Ex_Data\\DBEx_" + std::to_string(year) + ".FDB";
+}
+
+std::vector<TShortcut> Shortcuts(const std::string& root) {
+  using platform::TSpecialFolder;
+  const std::string desktop = platform::SpecialFolderPath(TSpecialFolder::Desktop);
+  const std::string programs = platform::SpecialFolderPath(TSpecialFolder::Programs);
+  const std::string publisher_folder =
+      platform::SpecialFolderPath(TSpecialFolder::CommonPrograms) + kPublisherFolder;
+  const auto shortcut = [](std::string file, std::string target) {
+    std::string directory = DirectoryPart(target);
+    return TShortcut{std::move(file), std::move(target), std::move(directory)};
+  };
+  const std::string program = root + "\\Quorvex.EXE";
+  return {
+      shortcut(desktop + kMainShortcut, program),
+      shortcut(programs + kMainShortcut, program),
+      shortcut(publisher_folder + kMainShortcut, program),
+      shortcut(publisher_folder + "\\What is new - Quorvex Plus 5.4 Build 1.lnk",
+               root + "\\What is new - Quorvex Plus 5.4 Build 1.TXT"),
+      shortcut(publisher_folder + "\\Visiter le site web de Software ZELMORIC.lnk",
+               std::string(kPublisherHomePage) + "/"),
+      shortcut(publisher_folder + "\\Visiter le Forum de Software ZELMORIC.lnk", kPublisherForum),
+  };
+}
+
+std::vector<std::pair<std::string, std::string>> RegistryValues(const std::string& path) {
+  return {{"ZLMC Application", "Quorvex_Plus"},
+          {"ZLMC Version", "5.4"},
+          {"ZLMC Build", "1"},
+          {"ZLMC Path", RecordedAppPath(path)}};
+}
+
+bool TInstallation::Check(const TInstallValues& values, platform::IDialogs& dialogs) {
   const std::string& path = values.path;
   const std::optional<std::uint32_t> attributes = platform::FileGetAttr(path);
   if (!attributes.has_value() || (*attributes & platform::kFileAttrDirectory) == 0) {
     Box(dialogs, kErrorCaption, kPathMissingText, TDialogIcon::Error, false);
-    return TInstallOutcome::Stopped;
+    return false;
   }
   if (Box(dialogs, kConfirmCaption, kConfirmText, TDialogIcon::Warning, true) !=
       TDialogButton::Ok) {
-    return TInstallOutcome::Stopped;
+    return false;
   }
   const std::string root = InstallRoot(path);
   for (const char* file : kEarlierInstallFiles) {
@@ -136,7 +216,7 @@ TInstallOutcome TInstallation::Run(const TInstallValues& values, platform::IDial
       // Closing the box counts as Cancel, as for every OK/Cancel box.
       if (Box(dialogs, kConfirmCaption, kEarlierInstallText, TDialogIcon::Warning, true) !=
           TDialogButton::Ok) {
-        return TInstallOutcome::Stopped;
+        return false;
       }
       break;
     }
@@ -144,60 +224,129 @@ TInstallOutcome TInstallation::Run(const TInstallValues& values, platform::IDial
   if (!platform::FileExists(kPackageFileName)) {
     Box(dialogs, kErrorCaption, std::string(kPackageMissingText) + kPublisherHomePage + "/ ",
         TDialogIcon::Error, false);
+    return false;
+  }
+  return true;
+}
+
+TInstallOutcome TInstallation::Run(const TInstallValues& values, platform::IDialogs& dialogs,
+                                   IInstallObserver& observer) {
+  if (!Check(values, dialogs)) {
     return TInstallOutcome::Stopped;
   }
-
   observer.Committed();
   observer.Progress(kCommitted);
-  platform::ForceDirectories(root);
-  observer.Progress(kRootCreated);
-  ExtractPackage(path, observer);
-  RenameYearFile(root);
-  observer.Progress(kYearFile);
-  CreateShortcuts(root);
-  observer.Progress(kShortcuts);
-  RecordInstallation(values, observer);
-  WriteRegistry(path);
+  const platform::TLocalDateTime now = Clock();
+  const std::string& path = values.path;
+  const std::string root = InstallRoot(path);
+  TUninstallRecordWriter record(root, path);
+  TJournalPair journal(InstallLog(), record);
+  try {
+    MakeFolders(root, journal);
+    record.Open();
+    observer.Progress(kRootCreated);
+    ExtractPackage(path, observer, journal);
+    RenameYearFile(root, now.year, journal);
+    observer.Progress(kYearFile);
+    CreateShortcuts(root, journal);
+    observer.Progress(kShortcuts);
+    WriteInstallRecord(Tables, path + kDatabaseTail, database::storage::mtDisk, values, now,
+                       journal, [&observer](int percent) { observer.Progress(percent); });
+    WriteRegistry(path, journal);
+  } catch (const std::exception& error) {
+    journal.Failed(error.what());
+    throw;
+  }
   observer.Progress(kRegistry);
   observer.Progress(kDone);
   return TInstallOutcome::Installed;
 }
 
-void TInstallation::ExtractPackage(const std::string& path, IInstallObserver& observer) {
+void TInstallation::ExtractPackage(const std::string& path, IInstallObserver& observer,
+                                   IInstallJournal& journal) {
   Archiver.SetFileName(platform::CurrentDirectory() + "\\" + kPackageFileName);
   observer.Progress(kFileNameSet);
   Archiver.SetPassword(kPackagePassword);
   observer.Progress(kPasswordSet);
   Archiver.OpenArchive();
   observer.Progress(kArchiveOpen);
-  Archiver.SetBaseDir(path + kRootTail + "\\");
+  const std::string root = InstallRoot(path);
+  Archiver.SetBaseDir(root + "\\");
   observer.Progress(kBaseDirSet);
 
-  // The archive's own boxes stay as they are; the handlers only count the entries the
-  // operator left out, so that a package not unpacked whole is never taken for installed.
-  // They point at this frame, so they go when it ends, whatever way it ends.
+  // The entries by the name the events give them ("\" separators).
+  struct TEntry {
+    std::uint64_t size = 0;
+    std::uint32_t crc32 = 0;
+    bool directory = false;
+  };
+  std::map<std::string, TEntry> entries;
+  for (std::size_t i = 0; i < Archiver.EntryCount(); ++i) {
+    const archive::TDirItem& item = Archiver.Entry(i);
+    std::string name = item.Name;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    entries[name] = TEntry{item.UncompressedSize(), item.CentralHeader.crc32, item.IsDirectory()};
+  }
+
+  // The archive's own boxes stay as they are; the handlers count the entries that were not
+  // written, so that a package not unpacked whole is never taken for installed, and tell the
+  // journal of the folders and files that were. They point at this frame, so they go when it
+  // ends, whatever way it ends.
   std::size_t left_out = 0;
   bool aborted = false;
+  bool skipped = false;                  // the entry in hand was passed over at its password
+  std::vector<std::string> new_folders;  // its folders that did not exist before it
   const THandlersGuard handlers(Archiver);
-  Archiver.OnPassword = [&left_out](archive::TArcBaseArchiver&, const std::string& file_name,
-                                    std::string& new_password, bool& skip_file) {
+  Archiver.OnPassword = [&left_out, &skipped](archive::TArcBaseArchiver&,
+                                              const std::string& file_name,
+                                              std::string& new_password, bool& skip_file) {
     if (!archive::TArcBaseArchiver::PasswordDialog(file_name, new_password)) {
       skip_file = true;
+      skipped = true;
       ++left_out;
     }
   };
   Archiver.OnProcessFileFailure =
-      [&aborted](archive::TArcBaseArchiver&, const std::string&, archive::TArcProcessOperation, int,
-                 int, const std::string& error_message, archive::TArcAction& action) {
+      [&aborted, &left_out](archive::TArcBaseArchiver&, const std::string&,
+                            archive::TArcProcessOperation, int, int,
+                            const std::string& error_message, archive::TArcAction& action) {
         action = archive::TArcBaseArchiver::FailureDialog(error_message);
-        aborted = aborted || action == archive::TArcAction::fxaAbort;
+        if (action == archive::TArcAction::fxaAbort) {
+          aborted = true;
+        } else if (action == archive::TArcAction::fxaIgnore) {
+          ++left_out;  // the entry is passed over and its partial file removed
+        }
       };
-  Archiver.OnFileProgress = [&observer](archive::TArcBaseArchiver&, const std::string&, double,
-                                        archive::TArcProcessOperation, archive::TArcProgressPhase,
-                                        bool&) { observer.Working(); };
+  Archiver.OnFileProgress = [&](archive::TArcBaseArchiver&, const std::string& file_name, double,
+                                archive::TArcProcessOperation, archive::TArcProgressPhase phase,
+                                bool&) {
+    observer.Working();
+    const std::string target = root + "\\" + file_name;
+    const auto entry = entries.find(file_name);
+    const bool directory = entry != entries.end() && entry->second.directory;
+    if (phase == archive::TArcProgressPhase::ppStart) {
+      skipped = false;
+      // A folder entry makes the folder it names; a file's entry the one that holds it.
+      new_folders = MissingFolders(directory ? target.substr(0, target.find_last_not_of('\\') + 1)
+                                             : ParentFolder(target));
+    } else if (phase == archive::TArcProgressPhase::ppEnd) {
+      ReportMade(new_folders, journal);
+      new_folders.clear();
+      if (entry != entries.end() && !directory && !skipped && platform::FileExists(target)) {
+        journal.FileWritten(target, entry->second.size, entry->second.crc32);
+      }
+    }
+  };
 
   Archiver.ExtractFiles("*.*", archive::kDefaultSearchAttr, "");
-  if (aborted || left_out > 0) {
+  ReportMade(new_folders, journal);  // made for an entry that then failed
+  std::size_t missing = 0;
+  for (const auto& [name, entry] : entries) {
+    if (!entry.directory && !platform::FileExists(root + "\\" + name)) {
+      ++missing;
+    }
+  }
+  if (aborted || left_out > 0 || missing > 0) {
     Archiver.CloseArchive();
     throw EInstallError(platform::Utf8ToAnsi(kIncompleteText));
   }
@@ -206,97 +355,51 @@ void TInstallation::ExtractPackage(const std::string& path, IInstallObserver& ob
   observer.Progress(kArchiveClosed);
 }
 
-void TInstallation::RenameYearFile(const std::string& root) {
-  const std::string year = std::to_string(platform::LocalNow().year);
-  const std::string template_file = root + "\\Ex_Data\\DBEx_20xx.FDB";
+void TInstallation::RenameYearFile(const std::string& root, int year, IInstallJournal& journal) {
+  const std::string template_file = TemplateYearFile(root);
+  const std::string year_file = YearFile(root, year);
   // When this year's file exists the rename fails and the existing file stays; the delete
-  // then removes the freshly unpacked template. Neither result matters.
-  platform::RenameFile(template_file, root + "\\Ex_Data\\DBEx_" + year + ".FDB");
-  platform::DeleteFile(template_file);
+  // then removes the freshly unpacked template. Neither result matters to the installation.
+  if (platform::RenameFile(template_file, year_file)) {
+    journal.FileRenamed(template_file, year_file);
+  }
+  if (platform::DeleteFile(template_file)) {
+    journal.FileDeleted(template_file);
+  }
 }
 
-void TInstallation::CreateShortcuts(const std::string& root) {
+void TInstallation::CreateShortcuts(const std::string& root, IInstallJournal& journal) {
   using platform::TSpecialFolder;
-  const std::string desktop = platform::SpecialFolder(TSpecialFolder::Desktop);
-  const std::string programs = platform::SpecialFolder(TSpecialFolder::Programs);
-  const std::string common = platform::SpecialFolder(TSpecialFolder::CommonPrograms);
-  const std::string publisher_folder = common + kPublisherFolder;
-
-  auto make_link = [](const std::string& target) {
+  for (const TSpecialFolder folder :
+       {TSpecialFolder::Desktop, TSpecialFolder::Programs, TSpecialFolder::CommonPrograms}) {
+    MakeFolders(platform::SpecialFolderPath(folder), journal);
+  }
+  const std::vector<TShortcut> shortcuts = Shortcuts(root);
+  for (std::size_t i = 0; i < shortcuts.size(); ++i) {
+    const TShortcut& shortcut = shortcuts[i];
+    if (i == 2) {
+      // The publisher's folder in the all-users programs, before its first shortcut.
+      MakeFolders(ParentFolder(shortcut.file), journal);
+    }
     platform::TShellLink link;
-    link.SetPath(target);
-    link.SetWorkingDirectory(DirectoryPart(target));
-    return link;
-  };
-
-  platform::TShellLink program = make_link(root + "\\Quorvex.EXE");
-  SaveQuietly(program, desktop + kMainShortcut);
-  SaveQuietly(program, programs + kMainShortcut);
-  platform::ForceDirectories(publisher_folder);
-  SaveQuietly(program, publisher_folder + kMainShortcut);
-
-  platform::TShellLink note = make_link(root + "\\What is new - Quorvex Plus 5.4 Build 1.TXT");
-  SaveQuietly(note, publisher_folder + "\\What is new - Quorvex Plus 5.4 Build 1.lnk");
-
-  platform::TShellLink site = make_link(std::string(kPublisherHomePage) + "/");
-  SaveQuietly(site, publisher_folder + "\\Visiter le site web de Software ZELMORIC.lnk");
-
-  platform::TShellLink forum = make_link(kPublisherForum);
-  SaveQuietly(forum, publisher_folder + "\\Visiter le Forum de Software ZELMORIC.lnk");
+    link.SetPath(shortcut.target);
+    link.SetWorkingDirectory(shortcut.working_directory);
+    if (SaveQuietly(link, shortcut.file)) {
+      journal.ShortcutSaved(shortcut.file, shortcut.target, shortcut.working_directory);
+    }
+  }
 }
 
-void TInstallation::RecordInstallation(const TInstallValues& values, IInstallObserver& observer) {
-  database::access::TTable& Config_tbl = Tables.Config_tbl;
-  database::access::TTable& Societe_tbl = Tables.Societe_tbl;
-  Tables.Open(values.path);
-  Config_tbl.Edit();
-  Societe_tbl.Edit();
-
-  const std::string app_path = RecordedAppPath(values.path);
-  SetText(Config_tbl, "DDMP", "120");
-  SetText(Config_tbl, "Exercice", std::to_string(platform::LocalNow().year));
-  SetText(Config_tbl, "App_Path", app_path);
-  SetText(Config_tbl, "Prn_PdfPath", app_path + "\\Files_Export");
-  SetText(Config_tbl, "Save_Path", app_path + "\\BackUp");
-  SetText(Config_tbl, "Licenced_To", values.licence);
-  Config_tbl.SetFieldValues("Install_Date", TValue(database::access::Today()));
-  Config_tbl.SetFieldValues("Install_Time", TValue(database::access::Now()));
-  observer.Progress(kConfigSet);
-
-  SetText(Societe_tbl, "Societe", values.societe);
-  SetText(Societe_tbl, "Activite", values.activite);
-  SetText(Societe_tbl, "Adresse", values.adresse);
-  SetText(Societe_tbl, "Tel", values.tel);
-  SetText(Societe_tbl, "Fax", values.fax);
-  SetText(Societe_tbl, "Email", values.email);
-  SetText(Societe_tbl, "URL", values.url);
-  SetText(Societe_tbl, "CBank", values.cbank);
-  SetText(Societe_tbl, "RC", values.rc);
-  SetText(Societe_tbl, "MF", values.mf);
-  SetText(Societe_tbl, "AI", values.ai);
-  SetText(Societe_tbl, "NIF", values.nif);
-  SetText(Societe_tbl, "NIS", values.nis);
-  SetText(Societe_tbl, "CapitalS", values.capital_s);
-  observer.Progress(kSocieteSet);
-  observer.Progress(kSocieteSetAfter);
-
-  Config_tbl.Post();
-  Societe_tbl.Post();
-  Config_tbl.Close();
-  Societe_tbl.Close();
-  observer.Progress(kRecorded);
-}
-
-void TInstallation::WriteRegistry(const std::string& path) {
+void TInstallation::WriteRegistry(const std::string& path, IInstallJournal& journal) {
   std::optional<platform::TRegistryKey> key =
       platform::TRegistryKey::OpenOrCreate(platform::TRegistryRoot::LocalMachine, kRegistryKey);
   if (!key.has_value()) {
     return;  // a key that cannot be opened is passed over without a word
   }
-  key->WriteString("ZLMC Application", "Quorvex_Plus");
-  key->WriteString("ZLMC Version", "5.4");
-  key->WriteString("ZLMC Build", "1");
-  key->WriteString("ZLMC Path", RecordedAppPath(path));
+  for (const auto& [name, value] : RegistryValues(path)) {
+    key->WriteString(name, value);
+    journal.RegistryValueWritten(kRegistryKeyName, name, value);
+  }
 }
 
 }  // namespace app

@@ -7,34 +7,19 @@
 // hands it the typed values and an observer for the progress bar and the commit point, so
 // the wizard, the unattended mode and the tests run the very same steps.
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/install_journal.h"
 #include "app/install_record.h"
 #include "archive/zip_archiver.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/local_time.h"
 
 namespace app {
-
-// The values of the parameters page, as Windows-1252 texts exactly as typed.
-struct TInstallValues {
-  std::string path;  // P: the folder picker's text, used unchanged
-  std::string societe;
-  std::string activite;
-  std::string adresse;
-  std::string tel;
-  std::string fax;
-  std::string email;
-  std::string url;
-  std::string licence;
-  std::string cbank;
-  std::string rc;
-  std::string mf;
-  std::string ai;
-  std::string nif;
-  std::string nis;
-  std::string capital_s;  // the capital's text as the numeric edit displays it
-};
 
 // What the procedure tells its host window.
 class IInstallObserver {
@@ -55,8 +40,8 @@ enum class TInstallOutcome {
   Installed,  // every step done; the host hands over to the finish page
 };
 
-// Raised by the procedure itself after the commit point, when the package could not be
-// unpacked whole.
+// Raised by the procedure itself after the commit point: the package could not be unpacked
+// whole, or the record of what was installed cannot be written.
 class EInstallError final : public platform::EError {
  public:
   explicit EInstallError(const std::string& message) : EError(message) {}
@@ -69,6 +54,8 @@ inline constexpr char kDatabasePassword[] = "zapto";
 inline constexpr char kRootTail[] = "\\ZELMORIC\\Quorvex_Plus";
 inline constexpr char kDatabaseTail[] = "\\ZELMORIC\\Quorvex_Plus\\scg.zmc";
 inline constexpr char kRegistryKey[] = "\\SOFTWARE\\Software ZELMORIC\\";
+// The same key by its full name, as the journal names it.
+inline constexpr char kRegistryKeyName[] = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Software ZELMORIC";
 
 // The procedure's four boxes: captions and texts, written here in UTF-8 and shown in the
 // ANSI code page like every text the dialogs get. The package-missing text is followed by
@@ -98,6 +85,24 @@ std::string RecordedAppPath(const std::string& path);
 // when it has neither.
 std::string DirectoryPart(const std::string& target);
 
+// The template data file R + "\Ex_Data\DBEx_20xx.FDB" and this year's, "DBEx_" + `year`.
+std::string TemplateYearFile(const std::string& root);
+std::string YearFile(const std::string& root, int year);
+
+// A shortcut as it is saved: its file, its target and its working directory.
+struct TShortcut {
+  std::string file;
+  std::string target;
+  std::string working_directory;
+};
+
+// The six shortcuts of an installation into `root`, in the order they are made, in the
+// special folders' Windows-form paths. Creates nothing.
+std::vector<TShortcut> Shortcuts(const std::string& root);
+
+// The four registry values of an installation into P, name and data, in the order written.
+std::vector<std::pair<std::string, std::string>> RegistryValues(const std::string& path);
+
 // Owns the components the procedure drives: the archive component and the two table
 // cursors of the default session. Lives as long as its page; a procedure that ended on an
 // error leaves them as the error left them.
@@ -108,26 +113,35 @@ class TInstallation final {
   TInstallation(const TInstallation&) = delete;
   TInstallation& operator=(const TInstallation&) = delete;
 
+  // The checks before the commit point, with their boxes: the path is a folder, the
+  // confirmation, an earlier installation, the package in the current folder. False at an
+  // orderly stop. Changes nothing.
+  bool Check(const TInstallValues& values, platform::IDialogs& dialogs);
+
   // Runs the procedure with `values`; `dialogs` shows the procedure's own four boxes (the
   // engines' prompts go through the installed dialogs, platform::Dialogs()). Returns Stopped at the
   // four orderly stops (path missing, confirmation refused, earlier installation kept, package
   // missing), having changed nothing; Installed once the registry values are written. After the
   // commit point every error of a step (the archive's, the database's, the registry's,
   // EInstallError for a package not unpacked whole) passes to the caller, what was done staying
-  // done.
+  // done and both tables closed. Every change goes to the log (InstallLog()) and to the
+  // uninstall record in R; an error ends the log with its text.
   TInstallOutcome Run(const TInstallValues& values, platform::IDialogs& dialogs,
                       IInstallObserver& observer);
 
   archive::TZipArchiver Archiver;
   TInstallTables Tables;  // Config_tbl and Societe_tbl
+  // The local date and time. An installation reads it once, at the commit point, so that the
+  // year file, the financial year and the installation's date and time all agree.
+  std::function<platform::TLocalDateTime()> Clock = platform::LocalNow;
 
  private:
   // The steps after the commit point.
-  void ExtractPackage(const std::string& path, IInstallObserver& observer);
-  void RenameYearFile(const std::string& root);
-  void CreateShortcuts(const std::string& root);
-  void RecordInstallation(const TInstallValues& values, IInstallObserver& observer);
-  void WriteRegistry(const std::string& path);
+  void ExtractPackage(const std::string& path, IInstallObserver& observer,
+                      IInstallJournal& journal);
+  void RenameYearFile(const std::string& root, int year, IInstallJournal& journal);
+  void CreateShortcuts(const std::string& root, IInstallJournal& journal);
+  void WriteRegistry(const std::string& path, IInstallJournal& journal);
 };
 
 }  // namespace app

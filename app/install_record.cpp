@@ -2,8 +2,40 @@
 
 #include "app/install.h"
 #include "app/publisher.h"
+#include "database/access/field.h"
+#include "database/access/field_value.h"
+#include "database/access/value_convert.h"
+#include "platform/scope_guard.h"
 
 namespace app {
+namespace {
+
+using database::access::TTable;
+using database::access::TValue;
+
+void SetText(TTable& table, const char* field, const std::string& text) {
+  table.SetFieldValues(field, TValue(text));
+}
+
+// The fields each record receives, in the order they are set.
+constexpr const char* kConfigFields[] = {"DDMP",         "Exercice",    "App_Path",
+                                         "Prn_PdfPath",  "Save_Path",   "Licenced_To",
+                                         "Install_Date", "Install_Time"};
+constexpr const char* kSocieteFields[] = {"Societe", "Activite", "Adresse", "Tel",     "Fax",
+                                          "Email",   "URL",      "CBank",   "RC",      "MF",
+                                          "AI",      "NIF",      "NIS",     "CapitalS"};
+
+// The fields' values as the table holds them now, in text.
+template <std::size_t N>
+TFieldTexts Texts(const TTable& table, const char* const (&fields)[N]) {
+  TFieldTexts texts;
+  for (const char* field : fields) {
+    texts.emplace_back(field, table.FieldByName(field).AsString());
+  }
+  return texts;
+}
+
+}  // namespace
 
 TInstallTables::TInstallTables() : Config_tbl(nullptr), Societe_tbl(nullptr) {
   Config_tbl.SetName("Config_tbl");
@@ -17,7 +49,13 @@ TInstallTables::TInstallTables() : Config_tbl(nullptr), Societe_tbl(nullptr) {
 }
 
 void TInstallTables::Open(const std::string& path) {
-  const std::string database_name = path + kDatabaseTail;
+  OpenDatabase(path + kDatabaseTail);
+}
+
+void TInstallTables::OpenDatabase(const std::string& database_name,
+                                  database::storage::TDBMediumType medium) {
+  Config_tbl.SetMediumType(medium);
+  Societe_tbl.SetMediumType(medium);
   Config_tbl.SetDatabaseName(database_name);
   Societe_tbl.SetDatabaseName(database_name);
   Config_tbl.SetTableName("Config");
@@ -26,8 +64,90 @@ void TInstallTables::Open(const std::string& path) {
   Societe_tbl.Open();
 }
 
+void TInstallTables::CloseQuietly() noexcept {
+  for (TTable* table : {&Societe_tbl, &Config_tbl}) {
+    try {
+      if (table->State() == database::access::dsEdit ||
+          table->State() == database::access::dsInsert) {
+        table->Cancel();
+      }
+    } catch (const std::exception&) {
+      // Closing below drops the record being edited all the same.
+    }
+    try {
+      table->Close();
+    } catch (const std::exception&) {
+      // Nothing more can be let go of.
+    }
+  }
+}
+
+void WriteInstallRecord(TInstallTables& tables, const std::string& database_name,
+                        database::storage::TDBMediumType medium, const TInstallValues& values,
+                        const platform::TLocalDateTime& now, IInstallJournal& journal,
+                        const std::function<void(int percent)>& progress) {
+  TTable& Config_tbl = tables.Config_tbl;
+  TTable& Societe_tbl = tables.Societe_tbl;
+  // An error leaves neither cursor open nor in edit, so that the database file is let go of
+  // and nothing half-assigned can be posted later.
+  platform::TScopeGuard close_on_error([&tables] { tables.CloseQuietly(); });
+  tables.OpenDatabase(database_name, medium);
+  Config_tbl.Edit();
+  Societe_tbl.Edit();
+
+  const std::string app_path = RecordedAppPath(values.path);
+  const database::access::TDateTime today =
+      database::access::EncodeDate(now.year, now.month, now.day);
+  const database::access::TDateTime time_now{
+      today.value +
+      database::access::EncodeTime(now.hour, now.minute, now.second, now.millisecond).value};
+  SetText(Config_tbl, "DDMP", "120");
+  SetText(Config_tbl, "Exercice", std::to_string(now.year));
+  SetText(Config_tbl, "App_Path", app_path);
+  SetText(Config_tbl, "Prn_PdfPath", app_path + "\\Files_Export");
+  SetText(Config_tbl, "Save_Path", app_path + "\\BackUp");
+  SetText(Config_tbl, "Licenced_To", values.licence);
+  Config_tbl.SetFieldValues("Install_Date", TValue(today));
+  Config_tbl.SetFieldValues("Install_Time", TValue(time_now));
+  progress(65);
+
+  SetText(Societe_tbl, "Societe", values.societe);
+  SetText(Societe_tbl, "Activite", values.activite);
+  SetText(Societe_tbl, "Adresse", values.adresse);
+  SetText(Societe_tbl, "Tel", values.tel);
+  SetText(Societe_tbl, "Fax", values.fax);
+  SetText(Societe_tbl, "Email", values.email);
+  SetText(Societe_tbl, "URL", values.url);
+  SetText(Societe_tbl, "CBank", values.cbank);
+  SetText(Societe_tbl, "RC", values.rc);
+  SetText(Societe_tbl, "MF", values.mf);
+  SetText(Societe_tbl, "AI", values.ai);
+  SetText(Societe_tbl, "NIF", values.nif);
+  SetText(Societe_tbl, "NIS", values.nis);
+  SetText(Societe_tbl, "CapitalS", values.capital_s);
+  progress(70);
+  progress(75);
+
+  const TFieldTexts config = Texts(Config_tbl, kConfigFields);
+  const TFieldTexts societe = Texts(Societe_tbl, kSocieteFields);
+  Config_tbl.Post();
+  journal.RecordWritten("Config", config);
+  Societe_tbl.Post();
+  journal.RecordWritten("Societe", societe);
+  Config_tbl.Close();
+  Societe_tbl.Close();
+  close_on_error.Dismiss();
+  progress(80);
+}
+
 TInstallRecord ReadInstallRecord(TInstallTables& tables, const std::string& path) {
-  tables.Open(path);
+  return ReadInstallRecordFrom(tables, path + kDatabaseTail, database::storage::mtDisk);
+}
+
+TInstallRecord ReadInstallRecordFrom(TInstallTables& tables, const std::string& database_name,
+                                     database::storage::TDBMediumType medium) {
+  platform::TScopeGuard close_on_error([&tables] { tables.CloseQuietly(); });
+  tables.OpenDatabase(database_name, medium);
   const database::access::TTable& Config_tbl = tables.Config_tbl;
   const database::access::TTable& Societe_tbl = tables.Societe_tbl;
   TInstallRecord record;
@@ -49,6 +169,7 @@ TInstallRecord ReadInstallRecord(TInstallTables& tables, const std::string& path
 
   tables.Societe_tbl.Close();
   tables.Config_tbl.Close();
+  close_on_error.Dismiss();
   return record;
 }
 

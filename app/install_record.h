@@ -1,14 +1,37 @@
 #pragma once
-// The installation database's two tables as the wizard opens them, reading the installation
-// back as the finish page does when it shows, and the one-line summary it sends to the
-// publisher's registration page. Shared by the installation, the finish page and the
-// unattended installation.
+// The installation database's two tables as the wizard opens them, recording the
+// installation in them, reading it back as the finish page does when it shows, and the
+// one-line summary it sends to the publisher's registration page. Shared by the installation,
+// the finish page, the unattended installation and its dry run.
 
+#include <functional>
 #include <string>
 
+#include "app/install_journal.h"
 #include "database/access/table.h"
+#include "platform/local_time.h"
 
 namespace app {
+
+// The values of the parameters page, as Windows-1252 texts exactly as typed.
+struct TInstallValues {
+  std::string path;  // P: the folder picker's text, used unchanged
+  std::string societe;
+  std::string activite;
+  std::string adresse;
+  std::string tel;
+  std::string fax;
+  std::string email;
+  std::string url;
+  std::string licence;
+  std::string cbank;
+  std::string rc;
+  std::string mf;
+  std::string ai;
+  std::string nif;
+  std::string nis;
+  std::string capital_s;  // the capital's text as the numeric edit displays it
+};
 
 // The values read back, each turned into text (dates in the user's regional format), in
 // Windows-1252 as stored.
@@ -41,14 +64,36 @@ class TInstallTables final {
   // and opens Config_tbl, then Societe_tbl; each stands on its first record. Raises the
   // database's errors ("Cannot open file %s", "Access denied", "Table '%s' not found").
   void Open(const std::string& path);
+  // As Open, on the database `database_name` of `medium` (a file, or a registered memory
+  // stream ":" + hexadecimal digits).
+  void OpenDatabase(const std::string& database_name,
+                    database::storage::TDBMediumType medium = database::storage::mtDisk);
+  // Drops an edit or insert in progress on either cursor and closes both, saying nothing of
+  // what fails: what an error in the middle of a recording leaves.
+  void CloseQuietly() noexcept;
 
   database::access::TTable Config_tbl;
   database::access::TTable Societe_tbl;
 };
 
+// Records the installation into P's database `database_name` (of `medium`) through `tables`:
+// opens both cursors, edits each first record (a new one in an empty table), sets the Config
+// values (DDMP, Exercice from `now`, the application paths from P, the licensee, Install_Date
+// and Install_Time from `now`) and the Societe values, posts and closes. `progress` hears 65
+// once the Config values are set, 70 and 75 once the Societe values are, 80 at the end; each
+// posted record goes to `journal` with its values as the table shows them. Raises the
+// database's errors, leaving both cursors closed and nothing posted after the error.
+void WriteInstallRecord(TInstallTables& tables, const std::string& database_name,
+                        database::storage::TDBMediumType medium, const TInstallValues& values,
+                        const platform::TLocalDateTime& now, IInstallJournal& journal,
+                        const std::function<void(int percent)>& progress);
+
 // Opens `tables` on P's database, reads the first records and closes Societe_tbl, then
-// Config_tbl. Raises what opening raises, and "Field '%s' not found".
+// Config_tbl. Raises what opening raises, and "Field '%s' not found", leaving both closed.
 TInstallRecord ReadInstallRecord(TInstallTables& tables, const std::string& path);
+// As ReadInstallRecord, from the database `database_name` of `medium`.
+TInstallRecord ReadInstallRecordFrom(TInstallTables& tables, const std::string& database_name,
+                                     database::storage::TDBMediumType medium);
 
 // The summary: product name, type, version, "B " and build, licensee, install date and
 // time, "&&&", then company, activity, address, telephone and e-mail, joined by "_". Every

@@ -1,21 +1,27 @@
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
+#include "app/setup_command.h"
 #include "app/sleeper.h"
-#include "app/unattended.h"
 #include "platform/desktop_url_opener.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
-  // The wizard reads no arguments; only the unattended mode, which needs no display, has
-  // its own.
-  if (argc > 1 && std::string(argv[1]) == app::kUnattendedOption) {
+  // Only the wizard needs a display; the modes that run without one, the help and the
+  // version are settled before anything of the toolkit starts.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
     platform::TDesktopUrlOpener browser;
-    return app::RunUnattended(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                              platform::StderrIsTerminal(), browser);
+    return app::RunSetup(args, std::cout, std::cerr, platform::StderrIsTerminal(), browser,
+                         [program = argv[0]] {
+                           app::TBlockingSleeper sleeper;
+                           return app::RunProgram(program, sleeper);
+                         });
+  } catch (const std::exception& error) {
+    std::cerr << "quorvex_setup: " << error.what() << '\n';
+    return 2;
   }
-  app::TBlockingSleeper sleeper;
-  return app::RunProgram(argv[0], sleeper);
 }

@@ -48,7 +48,8 @@ int InstructionStarLeft(const QLabel* label) {
 // while taking no input from the operator; the main window refuses to close meanwhile.
 class TPageObserver final : public IInstallObserver {
  public:
-  explicit TPageObserver(TForm_Params& page) : page_(page) {}
+  // `committed` is the page's flag, set at the point of no return.
+  TPageObserver(TForm_Params& page, bool& committed) : page_(page), committed_(committed) {}
 
   void Progress(int percent) override {
     page_.PBar->setValue(percent);
@@ -66,6 +67,7 @@ class TPageObserver final : public IInstallObserver {
   }
 
   void Committed() override {
+    committed_ = true;
     if (Form_Main != nullptr) {
       Form_Main->SetCommittedState();
     }
@@ -81,6 +83,7 @@ class TPageObserver final : public IInstallObserver {
   }
 
   TForm_Params& page_;
+  bool& committed_;
   QElapsedTimer since_repaint_;
 };
 
@@ -321,7 +324,10 @@ TInstallValues TForm_Params::InstallValues() const {
 }
 
 void TForm_Params::Btn_InstallClick() {
-  TPageObserver observer(*this);
+  if (committed_) {
+    return;  // an installation has begun from this page: it is never run twice
+  }
+  TPageObserver observer(*this, committed_);
   TInstallOutcome outcome = TInstallOutcome::Stopped;
   {
     const TInstallingGuard installing;
@@ -363,7 +369,9 @@ void TForm_Params::Combo_PathPropertiesChange() {
 }
 
 void TForm_Params::ApplyInstallEnableRule() {
-  if (Form_Main != nullptr) {
+  // Past the point of no return the button stays disabled, whatever is typed: the
+  // installation cannot be repeated.
+  if (Form_Main != nullptr && !committed_) {
     Form_Main->Btn_Next->setEnabled(InstallEnabled(MandatoryTexts()));
   }
 }

@@ -32,7 +32,8 @@ class TForm_Params final : public TPage {
 
   // The installation procedure. The main window calls it when the enabled "&Installer"
   // button is pressed; the sender is not used. On success it hands over to the finish page;
-  // an error after the commit point passes on to the application's error report.
+  // an error after the commit point passes on to the application's error report. Once an
+  // installation has passed its commit point, the page never runs another.
   void Btn_InstallClick();
 
   // The six mandatory texts as the install-enable rule reads them.
@@ -97,6 +98,7 @@ class TForm_Params final : public TPage {
   void PlaceBeside(QLabel* caption, QLabel* star, int edit_left);
 
   std::unique_ptr<TInstallation> installation_;
+  bool committed_ = false;  // the installation passed its point of no return
 };
 
 }  // namespace app

@@ -2,18 +2,25 @@
 
 #include <QString>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
+#include <sstream>
 
+#include "app/dry_run.h"
 #include "app/install.h"
 #include "app/install_enable_rule.h"
+#include "app/install_journal.h"
 #include "app/install_record.h"
 #include "app/numeric_edit.h"
 #include "app/publisher.h"
+#include "app/setup_command.h"
 #include "app/text_1252.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
@@ -29,8 +36,6 @@ constexpr int kExitStopped = 1;
 constexpr int kExitFailed = 2;
 
 constexpr char kProgram[] = "quorvex_setup: ";
-constexpr char kUsage[] =
-    "usage: quorvex_setup --unattended VALUES.json [--overwrite] [--open-browser]\n";
 
 // A value of VALUES.json: its key and where it goes. The maximum lengths are the edits' own
 // (characters); 0 for the capital and the path, which have none.
@@ -72,9 +77,13 @@ std::string Utf8(const std::string& ansi) {
 // Reads VALUES.json into the page's values, applying what the page's edits apply: the
 // maximum lengths, the code page, and the capital's display format.
 TInstallValues ReadValues(const std::string& file_name) {
+  std::error_code status;
+  if (std::filesystem::is_directory(file_name, status)) {
+    throw EBadValues("cannot read \"" + file_name + "\": " + std::strerror(EISDIR));
+  }
   std::ifstream in(file_name, std::ios::binary);
   if (!in) {
-    throw EBadValues("cannot read \"" + file_name + "\"");
+    throw EBadValues("cannot read \"" + file_name + "\": " + std::strerror(errno));
   }
   nlohmann::json document;
   try {
@@ -238,22 +247,28 @@ class TScriptObserver final : public IInstallObserver {
 int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   bool err_is_terminal, platform::IUrlOpener& browser) {
   std::optional<std::string> values_file;
+  std::optional<std::string> log_file;
   bool overwrite = false;
   bool open_browser = false;
+  bool dry_run = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--overwrite") {
       overwrite = true;
     } else if (args[i] == "--open-browser") {
       open_browser = true;
-    } else if (!values_file.has_value() && !args[i].starts_with("--")) {
+    } else if (args[i] == "--dry-run") {
+      dry_run = true;
+    } else if (args[i] == kLogOption && i + 1 < args.size() && !log_file.has_value()) {
+      log_file = args[++i];
+    } else if (!values_file.has_value() && !args[i].starts_with("-")) {
       values_file = args[i];
     } else {
-      err << kProgram << "unexpected argument \"" << args[i] << "\"\n" << kUsage;
+      err << kProgram << "unexpected argument \"" << args[i] << "\"\n" << kSetupUsage;
       return kExitStopped;
     }
   }
   if (args.empty() || args[0] != kUnattendedOption || !values_file.has_value()) {
-    err << kUsage;
+    err << kSetupUsage;
     return kExitStopped;
   }
 
@@ -264,18 +279,57 @@ int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::
     err << kProgram << error.what() << '\n';
     return kExitStopped;
   }
+  std::optional<TInstallLogFile> log;
+  if (log_file.has_value()) {
+    try {
+      log.emplace(*log_file);
+    } catch (const platform::EError& error) {
+      err << kProgram << error.what() << '\n';
+      return kExitStopped;
+    }
+  }
 
   TScriptDialogs dialogs(overwrite, err);
   const platform::TDialogsGuard dialogs_guard(dialogs);
   TScriptObserver observer(err, err_is_terminal);
   TInstallation installation;
+  if (dry_run) {
+    // The same checks, then what the committed steps would need; nothing is changed, and the
+    // plan is printed only when all of it would go through.
+    if (!installation.Check(values, dialogs)) {
+      err << kProgram << dialogs.StopText() << '\n';
+      return kExitStopped;
+    }
+    std::ostringstream plan_lines;
+    TJsonLinesJournal plan(plan_lines);
+    std::vector<std::string> notes;
+    try {
+      notes = PlanInstallation(values, installation.Clock(), plan);
+    } catch (const std::exception& error) {
+      err << kProgram << Utf8(error.what()) << '\n';
+      return kExitStopped;
+    }
+    for (const std::string& note : notes) {
+      err << kProgram << "note: " << Utf8(note) << '\n';
+    }
+    out << plan_lines.str();
+    out.flush();
+    return kExitInstalled;
+  }
   try {
     if (installation.Run(values, dialogs, observer) == TInstallOutcome::Stopped) {
       observer.EndLine();
       err << kProgram << dialogs.StopText() << '\n';
       return kExitStopped;
     }
+  } catch (const std::exception& error) {
     observer.EndLine();
+    err << kProgram << Utf8(error.what()) << '\n';
+    return observer.IsCommitted() ? kExitFailed : kExitStopped;
+  }
+  observer.EndLine();
+  try {
+    // The finish page's part: the record read back, the two addresses.
     TInstallTables tables;
     const std::string summary = InstallSummary(ReadInstallRecord(tables, values.path));
     for (const std::string& address :
@@ -283,14 +337,15 @@ int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::
       out << Utf8(address) << '\n';
       if (open_browser) {
         browser.OpenUrl(address);
+        InstallLog().AddressOpened(address);
       }
     }
     out.flush();
     return kExitInstalled;
   } catch (const std::exception& error) {
-    observer.EndLine();
+    InstallLog().Failed(error.what());
     err << kProgram << Utf8(error.what()) << '\n';
-    return observer.IsCommitted() ? kExitFailed : kExitStopped;
+    return kExitFailed;
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The unattended installation: the wizard's installation procedure run from a script, with
 // no window and no display,
-//   quorvex_setup --unattended VALUES.json [--overwrite] [--open-browser]
+//   quorvex_setup --unattended VALUES.json [--overwrite] [--open-browser] [--dry-run]
+//                 [--log FILE]
 // VALUES.json is one JSON object of strings: the parameters page's fields ("Societe",
 // "Activite", "Adresse", "Tel", "Fax", "Email", "URL", "Licence", "CBank", "RC", "MF", "AI",
 // "NIF", "NIS", "CapitalS" as a user would type it) and "Path" (P in Windows form). The
@@ -10,10 +11,13 @@
 // earlier installation stops the run unless --overwrite; the archive's prompts are answered
 // as a script wants them (overwrite all, abort on a failed entry, no password) and said on
 // standard error, with the progress. The finish page's two addresses go to standard output,
-// and are opened only with --open-browser.
+// and are opened only with --open-browser. --log FILE writes every change to FILE (JSON
+// lines, install_journal.h). --dry-run checks everything the installation would need and
+// prints its plan in the same form, changing nothing (dry_run.h).
 //
-// Exit status: 0 installed; 1 an orderly stop or unusable values (nothing changed); 2 a
-// failure after the commit point.
+// Exit status: 0 installed (or, for a dry run, it would install); 1 an orderly stop, unusable
+// values or a dry run that found a reason, nothing changed; 2 a failure after the commit
+// point.
 
 #include <iosfwd>
 #include <string>

@@ -1,5 +1,5 @@
-// libFuzzer target of the archive reader: the input is an archive on disk (a per-process
-// temporary file), opened read-only, its directory listed and searched, and every entry
+// libFuzzer target of the archive reader: the input is an archive in a file (one per process,
+// in memory where the host allows), opened read-only, its directory listed and searched, and every entry
 // tested with a fixed password, writing nothing. An EArcException (or the stream's read error
 // for a record that the file cuts short) is the expected answer to a hostile archive; anything
 // else escaping, a sanitizer report or a hang is a finding.
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "archive/arc_exception.h"
 #include "archive/zip_archiver.h"
@@ -19,10 +20,17 @@
 
 namespace {
 
+// The archive component reads archives from files only. Each input is written to one file
+// per process, in the memory file system when the host has one: on a disk, rewriting the file
+// made every input wait for the file system far longer than the archive took.
 const std::string& ArchivePath() {
-  static const std::string path = (std::filesystem::temp_directory_path() /
-                                   ("qv_archive_fuzz_" + std::to_string(getpid()) + ".zip"))
-                                      .string();
+  static const std::string path = [] {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm", error)
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
+    return (folder / ("qv_archive_fuzz_" + std::to_string(getpid()) + ".zip")).string();
+  }();
   return path;
 }
 

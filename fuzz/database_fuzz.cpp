@@ -1,22 +1,31 @@
-// libFuzzer target of the database storage engine: the input is a database in memory, opened
-// read-only without a password and again with one, its tables listed and loaded (every list),
-// every record read with every BLOB loaded and every field decoded, and the checker run; then
-// a writable copy takes an append, a modify and a delete on each table and is checked again. The
-// database error (and the cipher's EEncryptException, which the file reader passes through)
-// is the expected answer to a damaged file; anything else escaping, a sanitizer report or a
-// hang is a finding.
+// libFuzzer target of the database storage engine: the input is a database in memory. An
+// encrypted one is first read without its password; then, opened once with the password, its
+// tables are listed and loaded (every list), their first records read with every field decoded
+// (and the BLOBs of the first), each table takes an append, a modify and a delete, and the
+// checker runs over the result. The database error (and the cipher's EEncryptException, which
+// the file reader passes through) is the expected answer to a damaged file; anything else
+// escaping, a sanitizer report or a hang is a finding.
+//
+// Each input costs what its paths need and no more, so that the target runs thousands of
+// inputs a second: everything stays in memory (the memory medium: no file, no lock, no wait);
+// the key is set up once per input; a record beyond the first kRecordsRead of a table, or a
+// BLOB beyond the first record's, takes the very paths of those before it (the checker
+// decodes every BLOB); and record counts are kept within kRecordsLimit (below), since the
+// checker's and the readers' time, and the findings the checker words, grow with them.
 //
 // Seed mode: with QV_FUZZ_SEED_DIR set, the target writes small databases made through the
 // creation API (each cipher and mode, compressed or not, with records, an index and BLOBs,
 // and damaged copies: cut files, shared images, a repeated primary key) into that folder
 // and exits; scripts/fuzz.sh uses it to build the corpus.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +40,7 @@
 #include "database/storage/field_types.h"
 #include "database/storage/optim_blob_stream.h"
 #include "database/storage/record_format.h"
+#include "database/storage/record_tab_format.h"
 #include "database/storage/stored_defs.h"
 #include "database/storage/table_header_format.h"
 #include "database/storage/table_io.h"
@@ -40,6 +50,11 @@ namespace {
 using namespace database::storage;
 
 constexpr const char* kPassword = "fuzzpw";
+
+// The records of a table read field by field, and of those the ones whose BLOBs are loaded
+// too; the rest only by the checker, which decodes every BLOB once.
+constexpr std::size_t kRecordsRead = 16;
+constexpr std::size_t kBlobRecordsRead = 1;
 
 // One record's buffers in stored form for `table`, BLOBs in streams.
 struct TRecordBuffers {
@@ -70,7 +85,8 @@ struct TRecordBuffers {
   }
 };
 
-void ReadTable(TDBFileIO& file_io, const std::string& name) {
+// `blob_records`: how many of the records read get their BLOBs loaded too.
+void ReadTable(TDBFileIO& file_io, const std::string& name, std::size_t blob_records) {
   TTableIO table(file_io);
   table.SetTableName(name);
   table.Open();
@@ -80,72 +96,121 @@ void ReadTable(TDBFileIO& file_io, const std::string& name) {
   }
   const TRecordList list = table.RecordList(PhysicalList());
   const int field_count = static_cast<int>(table.FieldDefs().Count());
-  for (std::size_t position = 0; position < list.size(); ++position) {
+  for (std::size_t position = 0; position < std::min(list.size(), kRecordsRead); ++position) {
     TRecordBuffers record(table);
     table.ReadRecord(record.buffers, list, static_cast<int>(position));
+    const bool with_blobs = position < blob_records;
     for (const std::unique_ptr<TOptimBlobStream>& blob : record.blobs) {
-      if (blob) {
+      if (blob && with_blobs) {
         (void)blob->Bytes();
       }
     }
+    // A BLOB field read alone decodes its data once more; the checker reads every BLOB so.
     for (int field = 0; field < field_count; ++field) {
-      crypto::TMemoryStream value;
-      table.ReadFieldOfRecord(value, list[position].RecordNo, field);
+      if (!record.blobs[static_cast<std::size_t>(field)]) {
+        crypto::TMemoryStream value;
+        table.ReadFieldOfRecord(value, list[position].RecordNo, field);
+      }
     }
   }
   table.Close();
 }
 
-void ReadDatabase(const std::string& name, bool with_password) {
+// A table claiming more records than the first kRecordsLimit, but no more than one record tab
+// block holds, is read as claiming kRecordsLimit: every record of such a table takes the paths
+// of the first ones (the checker's and the writers' included), while the time an input takes
+// grows with the records it claims. Claims beyond one block, which take the block chain's own
+// paths, are left as they are.
+constexpr std::int32_t kRecordsLimit = 64;
+
+void LimitRecordTotals(TDBFileIO& file_io, TDBMemoryStream& stream) {
+  std::vector<std::uint8_t>& bytes = stream.MutableBytes();
+  for (std::int32_t t = 0; t < file_io.TableCount(); ++t) {
+    std::int64_t at = 0;
+    try {
+      at = std::int64_t{file_io.TableHeaderOffset(t)} + kRecordTotalOffset;
+    } catch (const EDatabaseError&) {
+      // The readers stop at the same table; a raise costs more than most of an input's
+      // work, so this stops there too, at the first.
+      break;
+    }
+    if (at < 0 || at + 4 > static_cast<std::int64_t>(bytes.size())) {
+      continue;
+    }
+    const std::span<std::uint8_t> total(bytes.data() + at, 4);
+    const std::int32_t claimed = LoadInteger(total);
+    if (claimed > kRecordsLimit && claimed <= static_cast<std::int32_t>(kItemsPerBlock)) {
+      StoreInteger(total, kRecordsLimit);
+    }
+  }
+}
+
+// Reads every table of an open database; `blob_records` of the records read per table get
+// their BLOBs loaded too.
+void ReadTables(TDBFileIO& file_io, std::size_t blob_records) {
+  std::vector<std::string> names;
+  file_io.ListTableNames(names);
+  for (const std::string& table : names) {
+    try {
+      ReadTable(file_io, table, blob_records);
+    } catch (const EDatabaseError&) {
+    } catch (const crypto::EEncryptException&) {
+    }
+  }
+}
+
+// An encrypted database read without its key: every value decodes to noise, as damaged
+// data does with it, so its BLOBs are left alone.
+void ReadWithoutKey(const std::string& name) {
   TDBFileIO file_io(mtMemory);
   try {
     file_io.Open(name, mtMemory, 0, platform::TFileAccess::Read, platform::TFileShare::DenyNone);
-    if (with_password && !file_io.VerifyPassword(kPassword)) {
-      return;
-    }
-    std::vector<std::string> names;
-    file_io.ListTableNames(names);
-    for (const std::string& table : names) {
-      try {
-        ReadTable(file_io, table);
-      } catch (const EDatabaseError&) {
-      } catch (const crypto::EEncryptException&) {
-      }
-    }
-    (void)CheckDatabase(file_io);
+    ReadTables(file_io, 0);
   } catch (const EDatabaseError&) {
   } catch (const crypto::EEncryptException&) {
   }
 }
 
 // Appends a record of zeros, rewrites the first record with it and deletes the last, on each
-// table of a writable copy, then checks the result: writes to a damaged file must end in the
-// database error too, never in a crash or a write outside what the file can hold.
-void WriteDatabase(const std::string& name) {
+// table: writes to a damaged file must end in the database error too, never in a crash or a
+// write outside what the file can hold.
+void WriteTables(TDBFileIO& file_io) {
+  std::vector<std::string> names;
+  file_io.ListTableNames(names);
+  for (const std::string& name_of_table : names) {
+    try {
+      TTableIO table(file_io);
+      table.SetTableName(name_of_table);
+      table.Open();
+      TRecordBuffers record(table);
+      table.AppendRecord(record.buffers, TFlushMode::Keep);
+      if (!table.RecordList(PhysicalList()).empty()) {
+        TRecordBuffers changed(table);
+        table.ModifyRecord(changed.buffers, 0);
+        table.DeleteRecord(static_cast<int>(table.RecordList(PhysicalList()).size()) - 1,
+                           TFlushMode::Keep);
+      }
+    } catch (const EDatabaseError&) {
+    } catch (const crypto::EEncryptException&) {
+    }
+  }
+}
+
+// One open of the database for everything but the keyless read: the key is set up once, the
+// tables are read as they came, then written, and the checker runs over the result.
+void RunDatabase(TDBMemoryStream& stream, const std::string& name) {
   TDBFileIO file_io(mtMemory);
   try {
     file_io.Open(name, mtMemory, 0, platform::TFileAccess::ReadWrite,
                  platform::TFileShare::DenyNone);
-    file_io.VerifyPassword(kPassword);
-    std::vector<std::string> names;
-    file_io.ListTableNames(names);
-    for (const std::string& name_of_table : names) {
-      try {
-        TTableIO table(file_io);
-        table.SetTableName(name_of_table);
-        table.Open();
-        TRecordBuffers record(table);
-        table.AppendRecord(record.buffers, TFlushMode::Keep);
-        if (!table.RecordList(PhysicalList()).empty()) {
-          TRecordBuffers changed(table);
-          table.ModifyRecord(changed.buffers, 0);
-          table.DeleteRecord(static_cast<int>(table.RecordList(PhysicalList()).size()) - 1,
-                             TFlushMode::Keep);
-        }
-      } catch (const EDatabaseError&) {
-      } catch (const crypto::EEncryptException&) {
-      }
+    LimitRecordTotals(file_io, stream);
+    if (file_io.Encrypted()) {
+      ReadWithoutKey(name);
     }
+    if (file_io.VerifyPassword(kPassword)) {
+      ReadTables(file_io, kBlobRecordsRead);
+    }
+    WriteTables(file_io);
     (void)CheckDatabase(file_io);
   } catch (const EDatabaseError&) {
   } catch (const crypto::EEncryptException&) {
@@ -270,10 +335,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  TDBMemoryStream stream(std::vector<std::uint8_t>(data, data + size));
-  const TMemoryStreamRegistration registration(stream);
-  ReadDatabase(registration.Name(), false);
-  ReadDatabase(registration.Name(), true);
-  WriteDatabase(registration.Name());
+  // One stream for the whole run, refilled with each input: its storage, grown once by the
+  // writes, is used again rather than taken anew every time.
+  static TDBMemoryStream* stream = new TDBMemoryStream();  // lives until the process ends
+  stream->MutableBytes().assign(data, data + size);
+  const TMemoryStreamRegistration registration(*stream);
+  RunDatabase(*stream, registration.Name());
   return 0;
 }

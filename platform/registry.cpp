@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -23,7 +25,6 @@ namespace {
 
 constexpr char kLocalMachineName[] = "HKEY_LOCAL_MACHINE";
 constexpr char kRegistryFileName[] = "HKEY_LOCAL_MACHINE.reg";
-constexpr char kLockSuffix[] = ".lock";
 
 // Host paths are UTF-8, messages Windows-1252 like every engine text.
 std::string Shown(const std::string& host_path) {
@@ -35,20 +36,21 @@ std::string Shown(const std::string& host_path) {
                        "\": " + std::strerror(error));
 }
 
-// The exclusive advisory lock on the sidecar file, held from construction to destruction.
+// The exclusive advisory lock on the folder that holds the registry file, held from
+// construction to destruction. The folder, unlike the file, keeps its identity while writes
+// replace the file, and locking it leaves nothing behind in it.
 class TRegistryLock final {
  public:
-  explicit TRegistryLock(const std::string& registry_file) {
-    const std::string path = registry_file + kLockSuffix;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  explicit TRegistryLock(const std::string& folder) {
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
-      Fail("Cannot open the lock file", path, errno);
+      Fail("Cannot open the folder", folder, errno);
     }
     while (::flock(fd_, LOCK_EX) != 0) {
       if (errno != EINTR) {
         const int error = errno;
         ::close(fd_);
-        Fail("Cannot lock", path, error);
+        Fail("Cannot lock", folder, error);
       }
     }
   }
@@ -59,6 +61,40 @@ class TRegistryLock final {
  private:
   int fd_ = -1;
 };
+
+// Whether a write to `host_path` could be done: it carries no read-only attribute (the
+// owner's write permission) and the system lets this process write it (and, for a folder,
+// enter it). ENOENT when it does not exist, EACCES when it may not be written.
+int WriteRefusal(const std::string& host_path, bool folder) {
+  struct stat info {};
+  if (::stat(host_path.c_str(), &info) != 0) {
+    return errno;
+  }
+  if (folder != S_ISDIR(info.st_mode)) {
+    return folder ? ENOTDIR : EISDIR;
+  }
+  if ((info.st_mode & S_IWUSR) == 0 ||
+      ::access(host_path.c_str(), folder ? (W_OK | X_OK) : W_OK) != 0) {
+    return EACCES;
+  }
+  return 0;
+}
+
+std::string FolderOf(const std::string& host_path) {
+  return std::filesystem::path(host_path).parent_path().string();
+}
+
+// Raises EPlatformError unless the registry file could be replaced now: its folder and, when
+// it exists, the file itself take writes.
+void RequireWritable(const std::string& file) {
+  const std::string folder = FolderOf(file);
+  if (const int error = WriteRefusal(folder, true); error != 0) {
+    Fail("Cannot write file", file, error);
+  }
+  if (const int error = WriteRefusal(file, false); error != 0 && error != ENOENT) {
+    Fail("Cannot write file", file, error);
+  }
+}
 
 // The file's content; nothing when it does not exist. Raises EPlatformError on any other
 // failure, a folder in its place included.
@@ -132,27 +168,82 @@ std::optional<TRegistryKey> TRegistryKey::OpenOrCreate(TRegistryRoot root,
     const std::string root_folder = WindowsRoot();
     std::error_code error;
     std::filesystem::create_directories(root_folder, error);
-    if (!std::filesystem::is_directory(root_folder, error)) {
-      return std::nullopt;
-    }
     std::string file = RegistryFilePath();
+    RequireWritable(file);
     LoadText(file);
-    // Taking the lock proves that W takes new files, which every write needs.
-    const TRegistryLock lock(file);
     return TRegistryKey(std::move(file), std::move(*key));
   } catch (const EPlatformError&) {
     return std::nullopt;  // a key that cannot be opened is no error to its caller
   }
 }
 
+std::optional<TRegistryKey> TRegistryKey::OpenForReading(TRegistryRoot root,
+                                                         const std::string& path) {
+  std::optional<std::string> key = FullKeyName(root, path);
+  if (!key) {
+    return std::nullopt;
+  }
+  try {
+    return TRegistryKey(RegistryFilePath(), std::move(*key));
+  } catch (const EPlatformError&) {
+    return std::nullopt;
+  }
+}
+
+bool TRegistryKey::CanOpen(TRegistryRoot root, const std::string& path) {
+  if (!FullKeyName(root, path)) {
+    return false;
+  }
+  try {
+    const std::string file = RegistryFilePath();
+    std::string folder = FolderOf(file);
+    std::error_code error;
+    if (!std::filesystem::exists(folder, error)) {
+      // OpenOrCreate would make the folder: its nearest existing parent must take it.
+      while (!folder.empty() && !std::filesystem::exists(folder, error)) {
+        const std::string parent = FolderOf(folder);
+        if (parent == folder) {
+          return false;
+        }
+        folder = parent;
+      }
+      return WriteRefusal(folder, true) == 0;
+    }
+    RequireWritable(file);
+    LoadText(file);
+    return true;
+  } catch (const EPlatformError&) {
+    return false;
+  }
+}
+
 void TRegistryKey::WriteString(const std::string& name, const std::string& value) {
-  const TRegistryLock lock(file_);
+  Update([&](TRegistryText& text) {
+    text.WriteString(key_, name, value);
+    return true;
+  });
+}
+
+bool TRegistryKey::DeleteValue(const std::string& name) {
+  return Update([&](TRegistryText& text) { return text.DeleteValue(key_, name); });
+}
+
+bool TRegistryKey::DeleteIfEmpty() {
+  return Update([&](TRegistryText& text) { return text.DeleteKeyIfEmpty(key_); });
+}
+
+bool TRegistryKey::Update(const std::function<bool(TRegistryText&)>& change) {
+  const TRegistryLock lock(FolderOf(file_));
+  RequireWritable(file_);
   TRegistryText text = LoadText(file_);
-  text.WriteString(key_, name, value);
+  if (!change(text)) {
+    return false;
+  }
   const std::string content = text.Text();
   WriteFileAtomically(
       file_, std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()),
       Shown(file_));
+  return true;
 }
 
 std::optional<std::string> TRegistryKey::ReadString(const std::string& name) const {

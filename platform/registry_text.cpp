@@ -279,4 +279,61 @@ void TRegistryText::WriteString(const std::string& key, const std::string& name,
   lines_.push_back({std::string(), std::string(kCrLf)});
 }
 
+bool TRegistryText::DeleteValue(const std::string& key, const std::string& name) {
+  bool deleted = false;
+  bool in_key = false;
+  for (std::size_t i = 1; i < lines_.size();) {
+    if (const std::optional<std::string_view> section = SectionName(lines_[i].text)) {
+      in_key = EqualNoCase(*section, key);
+      ++i;
+      continue;
+    }
+    const std::size_t span = ValueSpan(i);
+    const std::optional<TValueLine> value = in_key ? ParseValueLine(lines_[i].text) : std::nullopt;
+    if (value && EqualNoCase(value->name, name)) {
+      const auto first = lines_.begin() + static_cast<std::ptrdiff_t>(i);
+      lines_.erase(first, first + static_cast<std::ptrdiff_t>(span));
+      deleted = true;
+      continue;
+    }
+    i += span;
+  }
+  return deleted;
+}
+
+bool TRegistryText::DeleteKeyIfEmpty(const std::string& key) {
+  const std::string below = key + "\\";
+  std::vector<std::size_t> headers;  // the key's section header lines
+  bool in_key = false;
+  for (std::size_t i = 1; i < lines_.size(); ++i) {
+    if (const std::optional<std::string_view> section = SectionName(lines_[i].text)) {
+      in_key = EqualNoCase(*section, key);
+      if (in_key) {
+        headers.push_back(i);
+      } else if (section->size() > below.size() &&
+                 EqualNoCase(section->substr(0, below.size()), below)) {
+        return false;  // a subkey
+      }
+      continue;
+    }
+    if (in_key && !IsBlank(lines_[i].text)) {
+      return false;
+    }
+  }
+  if (headers.empty()) {
+    return false;
+  }
+  // Each header goes with the blank lines of its section; the blank line before it, which
+  // separated it from what came before, stays as the file's separator.
+  for (auto header = headers.rbegin(); header != headers.rend(); ++header) {
+    std::size_t end = *header + 1;
+    while (end < lines_.size() && !SectionName(lines_[end].text)) {
+      ++end;
+    }
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*header),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  return true;
+}
+
 }  // namespace platform

@@ -47,6 +47,15 @@ class TRegistryText final {
   // no line of the file could hold it.
   void WriteString(const std::string& key, const std::string& name, const std::string& value);
 
+  // Removes every assignment of value `name` from the sections of `key`, continuation lines
+  // included; every other line stays byte for byte. False when the key had no such value.
+  bool DeleteValue(const std::string& key, const std::string& name);
+
+  // Removes the sections of `key` when they hold nothing but blank lines and no other key
+  // lies below it ("<key>\..."), as the registry deletes only a key without values or
+  // subkeys. True when the key was there and is gone; false when it is missing or not empty.
+  bool DeleteKeyIfEmpty(const std::string& key);
+
  private:
   struct TLine {
     std::string text;  // without its line end

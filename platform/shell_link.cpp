@@ -1,9 +1,15 @@
 #include "platform/shell_link.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/atomic_write.h"
+#include "platform/error.h"
 #include "platform/host_path.h"
 #include "platform/shell_link_format.h"
 
@@ -20,7 +26,16 @@ void TShellLink::SetWorkingDirectory(const std::string& dir) {
 void TShellLink::Save(const std::string& file_name) {
   const std::vector<std::uint8_t> bytes =
       EncodeShellLink(TShellLinkData{path_, working_directory_});
-  WriteFileAtomically(HostPath(file_name), bytes, file_name);
+  const std::string host_path = HostPath(file_name);
+  // The new link replaces the old file by a rename, which the folder alone permits; a file
+  // that carries the read-only attribute, or that this process may not write, is refused as
+  // Windows refuses to save over it.
+  struct stat existing {};
+  if (::stat(host_path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+      ((existing.st_mode & S_IWUSR) == 0 || ::access(host_path.c_str(), W_OK) != 0)) {
+    throw EPlatformError("Cannot write file \"" + file_name + "\": " + std::strerror(EACCES));
+  }
+  WriteFileAtomically(host_path, bytes, file_name);
 }
 
 }  // namespace platform

@@ -17,8 +17,9 @@ class TShellLink final {
   // Writes the link to `file_name` (an engine path, see host_path.h), replacing any file of
   // that name as a whole: a crash leaves either the old file or the complete new one. The
   // folder must exist. Raises EPlatformError with the system's reason when the file cannot be
-  // written (the old file then stays as it was), or when the path or working directory cannot
-  // be stored in a link (a NUL character, more than 65535 characters).
+  // written (the old file then stays as it was), a read-only file of that name among them, or
+  // when the path or working directory cannot be stored in a link (a NUL character, more than
+  // 65535 characters).
   void Save(const std::string& file_name);
 
  private:

@@ -162,6 +162,8 @@ run_case wrong-password "" dbtool dump scg.zmc Config --password nope
 run_case no-password "" dbtool dump scg.zmc Config
 unset QV_CASE_SETUP
 run_case usage "" dbtool frobnicate
+run_case help "" dbtool --help
+run_case version "" dbtool --version
 
 # arctool
 run_case arc-list "" arctool list secret.zip
@@ -176,6 +178,7 @@ run_case arc-unmappable-list "" arctool list unmappable.zip
 run_case arc-cut "" arctool list cut.zip
 run_case arc-climb "" arctool extract climb.zip -d out
 run_case arc-missing "" arctool list absent.zip
+run_case arc-help "" arctool --help
 
 echo "$cases cases, $failures different"
 [ "$failures" = 0 ]

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Coverage-guided fuzzing of the engines with libFuzzer (clang): builds fuzz/ into build-fuzz/,
-# makes the seed corpora (a few small archives with Info-ZIP zip, small databases through the
-# creation API, and damaged copies of both; a few filter expressions and the filter language's
-# words as a dictionary), then runs each target (all, or those named) for the given number of
+# Coverage-guided fuzzing of the engines and of dbtool's line reader with libFuzzer (clang):
+# builds fuzz/ into build-fuzz/, makes the seed corpora (a few small archives with Info-ZIP
+# zip, small databases through the creation API, and damaged copies of both; a few filter
+# expressions and the filter language's words as a dictionary; a few dbtool insert lines and
+# JSON's words), then runs each target (all, or those named) for the given number of
 # inputs (default 10 million) or until the given seconds have passed (default: no limit; a
 # full run takes hours). Crashes, hangs and leaks land in build-fuzz/findings/<target>/; each
 # target's closing statistics (inputs run, coverage) in build-fuzz/<target>.log. Not part of
@@ -13,17 +14,19 @@ runs=${1:-10000000}
 seconds=${2:-0}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(archive_fuzz database_fuzz filter_fuzz); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(archive_fuzz database_fuzz filter_fuzz dbtool_line_fuzz); fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 export CC=clang CXX=clang++
+# crypto/ keeps the sanitizers but not the coverage instrumentation (fuzz/coverage_ignorelist.txt).
 cmake -S "$root" -B "$build" -G Ninja -DQV_BUILD_FUZZ=ON -DQV_BUILD_APP=OFF \
-  -DQV_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DQV_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS=-fsanitize-coverage-ignorelist=$root/fuzz/coverage_ignorelist.txt" >/dev/null
 cmake --build "$build" -j2 --target "${targets[@]}"
 
 seeds=$build/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds/archive" "$seeds/database" "$seeds/filter" "$seeds/work"
+mkdir -p "$seeds/archive" "$seeds/database" "$seeds/filter" "$seeds/dbtool_line" "$seeds/work"
 (
   cd "$seeds/work"
   printf 'alpha bravo charlie delta echo foxtrot\n%.0s' {1..20} > text.txt
@@ -74,7 +77,26 @@ printf '%s\n' '"AND"' '"OR"' '"NOT"' '"LIKE"' '"IN"' '"TRUE"' '"FALSE"' '"UPPER(
   '"MINUTE("' '"SECOND("' '"GETDATE()"' '"/*"' '"*/"' '"<>"' '">="' '"<="' '"Name"' '"DT"' \
   '"[M]"' "\"'\"" '"AM"' '"PM"' > "$build/filter.dict"
 
-export ASAN_OPTIONS=detect_leaks=1
+# dbtool insert lines: one value of each form, values at and beyond the fields' ranges, and
+# texts, numbers and escapes the reader must refuse; JSON's words go into a dictionary.
+i=0
+for line in '{"Name":"abc","Code":"AB","S":-3,"W":65535,"N":7,"L":-9007199254740993}' \
+  '{"F":1.5e300,"C":1234.5,"B":true,"D":"2015-12-15","T":"13:45:10.250"}' \
+  '{"DT":"2015-12-15T23:59:59.999","M":"00ff10","G":""}' '{"S":70000,"W":-1,"L":1e19}' \
+  '{"F":1e400}' '{"Name":"caf\u00e9 \ud83d\ude00"}' '{"Name":"x\u0000y"}' '[{"N":1}]' \
+  '{"ID":0,"Bogus":null}' '{"D":"2015-02-30","T":"24:00:00.000"}' '{"N":1} {"N":2}'; do
+  printf '%s' "$line" > "$seeds/dbtool_line/seed_$i"
+  i=$((i + 1))
+done
+printf '{"W":5,"N":1}\0{"W":5,"N":2}' > "$seeds/dbtool_line/seed_nul"
+printf '%s\n' '"{"' '"}"' '"["' '"]"' '":"' '","' '"true"' '"false"' '"null"' '"\\u"' '"e400"' \
+  '"\"Name\""' '"\"S\""' '"\"W\""' '"\"L\""' '"\"F\""' '"\"C\""' '"\"D\""' '"\"T\""' '"\"DT\""' \
+  '"\"M\""' '"-9223372036854775808"' '"18446744073709551616"' > "$build/dbtool_line.dict"
+
+# Freed memory stays with the allocator instead of going back to the system every few
+# seconds: a long run then stops paying a page fault for every allocation the quarantine has
+# cycled through. What the sanitizer detects is unchanged.
+export ASAN_OPTIONS=detect_leaks=1:allocator_release_to_os_interval_ms=-1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 for target in "${targets[@]}"; do
@@ -85,13 +107,15 @@ for target in "${targets[@]}"; do
   limit=""
   [ "$seconds" = 0 ] || limit=" or ${seconds}s"
   echo "== $target: $runs inputs$limit"
-  # One job in a worker process, which logs to fuzz-0.log in the findings folder.
+  # One job in a worker process, which logs to fuzz-0.log in the findings folder; nobody else
+  # adds to its corpus, so it never reads the corpus folder again (-reload=0).
   rm -f "$findings/fuzz-0.log"
   rc=0
   dict=()
   if [ "$target" = filter_fuzz ]; then dict=(-dict="$build/filter.dict"); fi
+  if [ "$target" = dbtool_line_fuzz ]; then dict=(-dict="$build/dbtool_line.dict"); fi
   (cd "$findings" && "$build/fuzz/$target" "${dict[@]}" -runs="$runs" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2048 -jobs=1 -workers=1 -print_final_stats=1 \
+    -rss_limit_mb=2048 -jobs=1 -workers=1 -reload=0 -print_final_stats=1 \
     -artifact_prefix="$findings/" "$corpus" "$seeds/$area") || rc=$?
   cp "$findings/fuzz-0.log" "$build/$target.log" 2>/dev/null || true
   grep -E '^(Done|stat::|==[0-9]+==|SUMMARY)' "$build/$target.log" || true

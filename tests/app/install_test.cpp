@@ -173,6 +173,27 @@ INSTANTIATE_TEST_SUITE_P(DriveRootAndFolder, TInstallationInto,
                                                   : std::string("Folder");
                          });
 
+// The clock is read once: an installation that runs across midnight on 31 December names
+// the year file, the financial year and the installation's date and time from one reading.
+TEST_F(TInstallation, AnInstallationAcrossNewYearReadsTheClockOnce) {
+  int readings = 0;
+  installation_.Clock = [&readings] {
+    return ++readings == 1 ? platform::TLocalDateTime{2025, 12, 31, 23, 59, 59, 900}
+                           : platform::TLocalDateTime{2026, 1, 1, 0, 0, 0, 100};
+  };
+  dialogs_.answers = {TDialogButton::Ok};
+  ASSERT_EQ(Install(AccentedValues("D:\\Apps")), app::TInstallOutcome::Installed);
+  const fs::path data = DriveD() / "Apps/ZELMORIC/Quorvex_Plus/Ex_Data";
+  EXPECT_TRUE(fs::is_regular_file(data / "DBEx_2025.FDB"));
+  EXPECT_FALSE(fs::exists(data / "DBEx_2026.FDB"));
+  const auto config = FirstRecord("D:\\Apps\\ZELMORIC\\Quorvex_Plus\\scg.zmc", "Config");
+  EXPECT_EQ(config.at("Exercice"), "2025");
+  const std::string new_year_eve = database::access::DateToText(
+      database::access::EncodeDate(2025, 12, 31), platform::UserLocaleFormat());
+  EXPECT_EQ(config.at("Install_Date"), new_year_eve);
+  EXPECT_TRUE(config.at("Install_Time").starts_with(new_year_eve)) << config.at("Install_Time");
+}
+
 TEST_F(TInstallation, SecondInstallationInTheSameYearKeepsTheYearFile) {
   dialogs_.answers = {TDialogButton::Ok};
   ASSERT_EQ(Install(AccentedValues("D:\\Apps")), app::TInstallOutcome::Installed);
@@ -281,23 +302,33 @@ TEST_F(TInstallation, FailuresAfterTheCommitPointRaiseAndReportNoSuccess) {
     const char* name;
     std::function<void(InstallFixture&)> arrange;
     const char* message;  // a part of the error's text
+    // The confirmation, then the answer to any failure box of the archive.
+    std::vector<TDialogButton> answers = {TDialogButton::Ok, TDialogButton::Abort,
+                                          TDialogButton::Abort};
+  };
+  // Flips bytes of the entry `name`'s data in the package of the working folder.
+  const auto damage = [](const char* name, std::size_t into_data) {
+    return [name, into_data](InstallFixture& f) {
+      const fs::path package = f.base_ / "work" / app::kPackageFileName;
+      std::string bytes = ReadFile(package);
+      const std::size_t data = bytes.find(name) + std::string(name).size() + 12 + into_data;
+      for (std::size_t i = data; i < data + 32; ++i) {
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+      }
+      WriteFile(package, bytes);
+    };
   };
   const auto rebuild = [](std::function<void(const fs::path&)> change,
                           const std::string& password = app::kPackagePassword) {
     return [change, password](InstallFixture& f) { f.RebuildPackage(change, password); };
   };
   const std::vector<TFailure> failures = {
-      {"damaged package",
-       [](InstallFixture& f) {
-         const fs::path package = f.base_ / "work" / app::kPackageFileName;
-         std::string bytes = ReadFile(package);
-         const std::size_t data = bytes.find("scg.zmc") + 7 + 12 + 100;
-         for (std::size_t i = data; i < data + 32; ++i) {
-           bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
-         }
-         WriteFile(package, bytes);
-       },
-       "n'a pas \xE9t\xE9 extrait en entier"},
+      {"damaged package", damage("scg.zmc", 100), "n'a pas \xE9t\xE9 extrait en entier"},
+      // Passed over with Ignore, the program itself is missing: no success, as for Abort.
+      {"damaged entry ignored",
+       damage("Quorvex.exe", 20),
+       "n'a pas \xE9t\xE9 extrait en entier",
+       {TDialogButton::Ok, TDialogButton::Ignore}},
       {"package under another password", rebuild([](const fs::path&) {}, "autre"),
        "n'a pas \xE9t\xE9 extrait en entier"},
       {"scg.zmc missing", rebuild([](const fs::path& stage) { fs::remove(stage / "scg.zmc"); }),
@@ -335,8 +366,7 @@ TEST_F(TInstallation, FailuresAfterTheCommitPointRaiseAndReportNoSuccess) {
     failure.arrange(*this);
     TScriptedDialogs dialogs;
     const platform::TDialogsGuard guard(dialogs);
-    // The confirmation, then Abort for any failure box of the archive.
-    dialogs.answers = {TDialogButton::Ok, TDialogButton::Abort, TDialogButton::Abort};
+    dialogs.answers.assign(failure.answers.begin(), failure.answers.end());
     TRecordingObserver observer;
     app::TInstallation installation;
     try {
@@ -348,6 +378,9 @@ TEST_F(TInstallation, FailuresAfterTheCommitPointRaiseAndReportNoSuccess) {
     ASSERT_FALSE(observer.events.empty());
     EXPECT_EQ(observer.events.front(), "commit");
     EXPECT_NE(observer.events.back(), "100");
+    // Nothing is left open or half-edited: the database file is let go of.
+    EXPECT_FALSE(installation.Tables.Config_tbl.Active());
+    EXPECT_FALSE(installation.Tables.Societe_tbl.Active());
     fs::remove_all(base_ / "D" / "Apps" / "ZELMORIC");
     fs::copy_file(QV_PACKAGE_PATH, Work() / app::kPackageFileName,
                   fs::copy_options::overwrite_existing);

@@ -4,7 +4,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTest>
 #include <QTextCursor>
+#include <functional>
 
 #include "app/centring.h"
 #include "app/contrat.h"
@@ -13,6 +15,7 @@
 #include "app/params.h"
 #include "app/splash.h"
 #include "app/welcome.h"
+#include "database/storage/database_error.h"
 #include "wizard_fixture.h"
 
 namespace {
@@ -202,6 +205,35 @@ TEST_F(WizardTest, QuitAnsweredNoLeavesEverythingAsItWas) {
   dialogs_.answers = {platform::TDialogButton::Yes};
   EXPECT_TRUE(main_->close());
   EXPECT_FALSE(main_->isVisible());
+}
+
+// An error that escapes a handler reaches the application's error report, a box with its
+// text; the silent kind, which a cancelled login raises, ends the handler without one.
+TEST_F(WizardTest, TheErrorReportShowsEveryErrorButTheSilentOne) {
+  struct TCase {
+    const char* name;
+    std::function<void()> raise;
+    std::vector<std::string> boxes;  // the texts shown
+  };
+  const TCase cases[] = {
+      {"database error",
+       [] { throw database::storage::EDatabaseError("Access denied"); },
+       {"Access denied"}},
+      {"silent abort", [] { throw database::storage::EAbort(); }, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_.requests.clear();
+    QPushButton button(main_.get());
+    QObject::connect(&button, &QPushButton::clicked, c.raise);
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    std::vector<std::string> shown;
+    for (const platform::TMessageBoxRequest& request : dialogs_.requests) {
+      shown.push_back(request.text);
+    }
+    EXPECT_EQ(shown, c.boxes);
+  }
 }
 
 }  // namespace

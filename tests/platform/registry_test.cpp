@@ -24,6 +24,22 @@ using platform::TRegistryRoot;
 constexpr char kKeyPath[] = "\\SOFTWARE\\Software ZELMORIC\\";
 constexpr char kFileName[] = "HKEY_LOCAL_MACHINE.reg";
 
+// The read-only attribute: no write permission for anyone.
+void MakeReadOnly(const fs::path& path) {
+  fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+}
+
+void MakeWritable(const fs::path& path) {
+  std::error_code ignored;
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ignored);
+  if (fs::is_directory(path, ignored)) {
+    for (const auto& entry : fs::directory_iterator(path, ignored)) {
+      fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    }
+  }
+}
+
 class TRegistryKeyTest : public TTempWindowsRoot {
  protected:
   fs::path File() const { return fs::path(Prefix()) / kFileName; }
@@ -81,8 +97,8 @@ TEST_F(TRegistryKeyTest, FirstWriteCreatesTheFile) {
             "\"ZLMC Path\"=\"D:\\\\ZELMORIC\\\\Quorvex_Plus\"\r\n"
             "\r\n");
   EXPECT_EQ(Open().ReadString("ZLMC Path"), "D:\\ZELMORIC\\Quorvex_Plus");
-  // The folder holds the file and its lock, no leftover of the writes.
-  EXPECT_EQ(std::distance(fs::directory_iterator(Prefix()), fs::directory_iterator()), 2);
+  // The folder holds the file alone: no lock file, no leftover of the writes.
+  EXPECT_EQ(std::distance(fs::directory_iterator(Prefix()), fs::directory_iterator()), 1);
 }
 
 // Writes change the value's own line, or add one line to the key's section or one section;
@@ -236,8 +252,33 @@ TEST_F(TRegistryKeyTest, EscapedTextsReadBackEqual) {
   }
 }
 
+// Deleting values, then the emptied key, removes those lines and nothing else; a key that
+// still holds a value or a subkey stays.
+TEST_F(TRegistryKeyTest, DeletingValuesAndAnEmptiedKeyKeepsEverythingElse) {
+  const std::string others =
+      "REGEDIT4\r\n\r\n; kept\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"A\"=\"1\"\r\n\r\n";
+  const std::string ours =
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Software ZELMORIC]\r\n\"ZLMC Path\"=\"D:\\\\X\"\r\n"
+      "\"Keep\"=hex:01,\\\r\n  02\r\n\r\n";
+  const std::string subkey = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Software ZELMORIC\\Sub]\r\n\r\n";
+  WriteFile(others + ours + subkey);
+  TRegistryKey key = Open();
+  EXPECT_TRUE(key.DeleteValue("zlmc path"));
+  EXPECT_FALSE(key.DeleteValue("ZLMC Path"));
+  EXPECT_TRUE(key.DeleteValue("Keep"));
+  EXPECT_FALSE(key.DeleteIfEmpty());  // its subkey keeps it
+  EXPECT_EQ(ReadFile(),
+            others + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Software ZELMORIC]\r\n\r\n" + subkey);
+  const std::string emptied = ReadFile();
+  WriteFile(emptied.substr(0, emptied.size() - subkey.size()));
+  EXPECT_TRUE(key.DeleteIfEmpty());
+  EXPECT_EQ(ReadFile(), others);
+  EXPECT_FALSE(key.DeleteIfEmpty());
+}
+
 // A key that cannot be opened gives nothing and leaves W as it was. The failures are ones
-// that hold for root too, for whom permission bits deny nothing.
+// that hold for root too, for whom permission bits deny nothing but the read-only attribute
+// still counts.
 TEST_F(TRegistryKeyTest, UnopenableKeysGiveNothingAndWriteNothing) {
   // Each prepares W (a fresh empty folder) before the open.
   struct TCase {
@@ -267,19 +308,33 @@ TEST_F(TRegistryKeyTest, UnopenableKeysGiveNothingAndWriteNothing) {
        [](const fs::path& w) {
          std::ofstream(w / kFileName, std::ios::binary) << std::string("REGEDIT4\r\n\0\r\n", 13);
        }},
+      {"W is read-only", kKeyPath, [](const fs::path& w) { MakeReadOnly(w); }},
+      {"W is read-only and holds an old lock file", kKeyPath,
+       [](const fs::path& w) {
+         std::ofstream(w / (std::string(kFileName) + ".lock")) << "";
+         MakeReadOnly(w);
+       }},
+      {"the registry file is read-only", kKeyPath,
+       [](const fs::path& w) {
+         std::ofstream(w / kFileName, std::ios::binary) << "REGEDIT4\r\n\r\n";
+         MakeReadOnly(w / kFileName);
+       }},
       {"a key name with an empty part", "\\SOFTWARE\\\\Software ZELMORIC\\",
        [](const fs::path&) {}},
       {"a key name with a line break", "\\SOFTWARE\\A\r\n[B]", [](const fs::path&) {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
+    MakeWritable(Prefix());
     fs::remove_all(Prefix());
     fs::create_directories(Prefix());
     c.prepare(Prefix());
     const std::map<std::string, std::string> before = Snapshot();
+    EXPECT_FALSE(TRegistryKey::CanOpen(TRegistryRoot::LocalMachine, c.key_path));
     EXPECT_FALSE(TRegistryKey::OpenOrCreate(TRegistryRoot::LocalMachine, c.key_path));
     EXPECT_EQ(Snapshot(), before);
   }
+  MakeWritable(Prefix());
 }
 
 // A write that fails raises with the reason and leaves the file as it was.
@@ -325,7 +380,7 @@ TEST_F(TRegistryKeyTest, FailedWritesLeaveTheFileIntact) {
     EXPECT_NE(std::string(error.what()).find("Is a directory"), std::string::npos) << error.what();
   }
   EXPECT_TRUE(fs::is_empty(File()));
-  EXPECT_EQ(std::distance(fs::directory_iterator(Prefix()), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Prefix()), fs::directory_iterator()), 1);
 }
 
 // Processes writing at the same time each read, change and replace the whole file; the lock

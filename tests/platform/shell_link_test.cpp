@@ -136,6 +136,12 @@ TEST_F(TShellLinkTest, SavingAgainReplacesTheWholeFile) {
 TEST_F(TShellLinkTest, SaveFailuresRaiseAndLeaveNothingBehind) {
   const fs::path folder = fs::path(Home()) / "Bureau";
   fs::create_directories(folder / "taken.lnk");  // a folder where the link should go
+  // A link saved before and made read-only since: saving over it is refused, even for a user
+  // whom the permission bits would not stop.
+  std::ofstream(folder / "readonly.lnk") << "old link";
+  fs::permissions(folder / "readonly.lnk",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   platform::TShellLink link;
   link.SetPath("D:\\Q.EXE");
   struct TCase {
@@ -145,6 +151,7 @@ TEST_F(TShellLinkTest, SaveFailuresRaiseAndLeaveNothingBehind) {
   const TCase cases[] = {
       {"D:\\Missing\\x.lnk", "No such file or directory"},
       {"D:\\Bureau\\taken.lnk", "Is a directory"},
+      {"D:\\Bureau\\readonly.lnk", "Permission denied"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.file_name);
@@ -158,7 +165,9 @@ TEST_F(TShellLinkTest, SaveFailuresRaiseAndLeaveNothingBehind) {
   }
   EXPECT_FALSE(fs::exists(fs::path(Home()) / "Missing"));
   EXPECT_TRUE(fs::is_empty(folder / "taken.lnk"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  std::ifstream old_link(folder / "readonly.lnk");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old_link), {}), "old link");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/arctool/arc_tool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
@@ -23,7 +24,10 @@ constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "usage: arctool list ARCHIVE\n"
     "       arctool extract ARCHIVE -d DESTDIR [-p PASSWORD] [MASK]\n"
-    "       arctool test ARCHIVE [-p PASSWORD]\n";
+    "       arctool test ARCHIVE [-p PASSWORD]\n"
+    "       arctool --help | --version\n";
+
+constexpr const char* kVersion = "arctool (Software ZELMORIC Installer 3.6)\n";
 
 struct TArguments {
   std::string command;
@@ -207,6 +211,17 @@ int Process(TZipArchiver& archiver, const TArguments& args, std::ostream& err,
 
 int RunArcTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const TArcToolTerminal& terminal) {
+  const auto has = [&args](const char* option) {
+    return std::find(args.begin(), args.end(), option) != args.end();
+  };
+  if (has("--help") || has("-h")) {
+    out << kUsage;
+    return kExitOk;
+  }
+  if (has("--version")) {
+    out << kVersion;
+    return kExitOk;
+  }
   TArguments parsed;
   if (!Parse(args, parsed)) {
     err << kUsage;

@@ -1,4 +1,5 @@
 // arctool: lists, extracts and tests ZIP archives with the installer's archive component.
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,7 +13,14 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   platform::TTerminalDialogs dialogs;
   platform::TDialogsGuard guard(dialogs);
-  const std::vector<std::string> args = platform::ToolArguments(argc, argv);
-  return arctool::RunArcTool(args, std::cout, std::cerr,
-                             {platform::StdinIsTerminal(), platform::StderrIsTerminal()});
+  try {
+    const std::vector<std::string> args = platform::ToolArguments(argc, argv);
+    return arctool::RunArcTool(args, std::cout, std::cerr,
+                               {platform::StdinIsTerminal(), platform::StderrIsTerminal()});
+  } catch (const std::exception& error) {
+    // The tool settles the archive's and the host's errors itself; anything else still ends
+    // in one line and a status, never in an abort.
+    std::cerr << "arctool: " << error.what() << '\n';
+    return 2;
+  }
 }

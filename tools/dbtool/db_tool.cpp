@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <fstream>
 #include <istream>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "tools/dbtool/db_tool_search.h"
 #include "tools/dbtool/field_json.h"
 #include "tools/dbtool/json_value.h"
+#include "tools/dbtool/record_line.h"
 #include "tools/dbtool/schema_json.h"
 #include "tools/dbtool/tool_errors.h"
 
@@ -39,15 +41,18 @@ using namespace database::storage;
 constexpr char kUsage[] =
     "usage: dbtool create FILE --schema SCHEMA.json [--password P --encrypt Blowfish|Twofish|Gost "
     "--mode 0..4] [--compress] [--crc-check]\n"
-    "       dbtool tables FILE\n"
-    "       dbtool schema FILE TABLE\n"
+    "       dbtool tables FILE [--password P]\n"
+    "       dbtool schema FILE TABLE [--password P]\n"
     "       dbtool dump FILE TABLE [--password P] [--index NAME] [--filter EXPR "
     "[--case-insensitive] [--no-partial]]\n"
     "       dbtool find FILE TABLE --fields A;B --values JSON [--case-insensitive] [--partial] "
     "[--password P]\n"
     "       dbtool lookup FILE TABLE --fields A;B --values JSON --result C;D [--password P]\n"
     "       dbtool insert FILE TABLE [--password P]\n"
-    "       dbtool check FILE [--password P]\n";
+    "       dbtool check FILE [--password P]\n"
+    "       dbtool --help | --version\n";
+
+constexpr char kVersion[] = "dbtool (Software ZELMORIC Installer 3.6)\n";
 
 // The engine path of a command-line (UTF-8) path.
 std::string EnginePath(const std::string& path) {
@@ -271,19 +276,14 @@ int Insert(const TArgs& args, std::istream& in, std::ostream& out, std::ostream&
     try {
       // The JSON reader refuses text that is not UTF-8; its messages and those of the value
       // conversions quote the line itself.
-      const TJson line = ParseJson(text);
       table.Insert();
-      for (const auto& [key, value] : Members(line)) {
-        TField* field = table.FindField(platform::Utf8ToAnsi(key));
-        if (field == nullptr) {
-          throw EJsonError("no field '" + key + "'");
-        }
-        JsonToField(value, *field);
-      }
+      ReadRecordLine(text, table);
     } catch (const EJsonError& error) {
       message = error.what();
     } catch (const platform::EError& error) {
       message = EngineText(error);
+    } catch (const std::exception& error) {
+      message = error.what();
     }
     if (message.empty()) {
       try {
@@ -356,6 +356,11 @@ int Search(const TArgs& args, bool lookup, std::ostream& out) {
   }
 }
 
+// One figure and its noun: "1 index", "3 indexes".
+std::string Count(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 int Check(const TArgs& args, std::ostream& out) {
   NeedPositional(args, 1);
   TOpenDatabase db(args.positional[0], false, args.Option("--password"));
@@ -363,7 +368,29 @@ int Check(const TArgs& args, std::ostream& out) {
   for (const std::string& finding : report.findings) {
     out << platform::AnsiToUtf8(finding) << '\n';
   }
-  return report.findings.empty() ? kExitOk : kExitSomeFailed;
+  if (!report.findings.empty()) {
+    return kExitSomeFailed;
+  }
+  // A sound file: what was checked, so that a silent success is never mistaken for nothing
+  // done.
+  std::vector<std::string> names;
+  std::size_t records = 0;
+  std::size_t indexes = 0;
+  try {
+    db.IO().ListTableNames(names);
+    for (const std::string& name : names) {
+      TTableIO table(db.IO());
+      table.SetTableName(name);
+      table.Open();
+      records += table.RecordList(PhysicalList()).size();
+      indexes += table.IndexDefs().Count();
+    }
+  } catch (const platform::EError& error) {
+    throw ECannotOpen(EngineText(error));
+  }
+  out << Count(names.size(), "table", "tables") << ", " << Count(records, "record", "records")
+      << ", " << Count(indexes, "index", "indexes") << ": ok\n";
+  return kExitOk;
 }
 
 }  // namespace
@@ -374,17 +401,28 @@ int RunDbTool(const std::vector<std::string>& args, std::istream& in, std::ostre
     if (args.empty()) {
       throw EUsage("no command");
     }
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
+      out << kUsage;
+      return kExitOk;
+    }
+    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+      out << kVersion;
+      return kExitOk;
+    }
     const std::string& command = args[0];
     if (command == "create") {
       return Create(ParseArgs(args, {"--schema", "--password", "--encrypt", "--mode"},
                               {"--compress", "--crc-check"}),
                     out);
     }
+    // Every command takes --password, so that a script can always give it; the names need
+    // none.
     if (command == "tables") {
-      return Tables(ParseArgs(args, {}, {}), out);
+      return Tables(ParseArgs(args, {"--password"}, {}), out);
     }
     if (command == "schema") {
-      return Schema(ParseArgs(args, {}, {}), out);
+      return Schema(ParseArgs(args, {"--password"}, {}), out);
     }
     if (command == "dump") {
       return Dump(ParseArgs(args, {"--password", "--index", "--filter"},
@@ -415,6 +453,11 @@ int RunDbTool(const std::vector<std::string>& args, std::istream& in, std::ostre
     return kExitCannotOpen;
   } catch (const platform::EError& error) {
     err << "dbtool: " << EngineText(error) << '\n';
+    return kExitCannotOpen;
+  } catch (const std::exception& error) {
+    // Anything else (memory exhausted, a library's own error) still ends in one line and a
+    // status, never in an abort.
+    err << "dbtool: " << error.what() << '\n';
     return kExitCannotOpen;
   }
 }

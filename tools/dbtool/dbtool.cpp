@@ -20,6 +20,13 @@ int main(int argc, char** argv) {
   if (platform::StdinIsTerminal()) {
     guard.emplace(dialogs);
   }
-  const std::vector<std::string> args = platform::ToolArguments(argc, argv);
-  return dbtool::RunDbTool(args, std::cin, std::cout, std::cerr);
+  try {
+    const std::vector<std::string> args = platform::ToolArguments(argc, argv);
+    return dbtool::RunDbTool(args, std::cin, std::cout, std::cerr);
+  } catch (...) {
+    // RunDbTool settles every error; this is the last word for what it could not (such as
+    // memory exhausted while printing one), so that the tool never aborts.
+    std::cerr << "dbtool: internal error\n";
+    return 2;
+  }
 }

@@ -197,6 +197,10 @@ void JsonToField(const TJson& json, TField& field) {
         // The field would cut a longer text to its size; the tool refuses it instead, so
         // that nothing typed is lost unnoticed.
         const std::string text = platform::Utf8ToAnsi(AsString(json));
+        // The field would end the text at a NUL ("\u0000") and drop the rest unnoticed.
+        if (text.find('\0') != std::string::npos) {
+          BadValue("a text cannot hold a NUL character");
+        }
         if (text.size() > static_cast<std::size_t>(field.Size())) {
           BadValue("text longer than " + std::to_string(field.Size()) + " characters");
         }

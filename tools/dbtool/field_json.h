@@ -19,9 +19,9 @@ TJson FieldToJson(database::access::TField& field);
 
 // Writes `json` into `field`, whose cursor is in insert or edit state. Raises
 // EJsonError "field 'NAME': ..." (UTF-8, quoting the value) when the value is not of
-// the form the field's type takes, is out of the field's range or is longer than a text field
-// (a longer text is refused, never cut); the field is unchanged then. A field type without a
-// JSON form raises the database error.
+// the form the field's type takes, is out of the field's range, is longer than a text field
+// or holds a NUL character (such a text is refused, never cut); the field is unchanged then. A
+// field type without a JSON form raises the database error.
 void JsonToField(const TJson& json, database::access::TField& field);
 
 }  // namespace dbtool

@@ -151,6 +151,13 @@ TEST_F(TArcToolTest, TestChecksEveryEntryAndExitCodesTellTheOutcome) {
     EXPECT_EQ(Tool(args), 2);
     EXPECT_NE(err_.str().find("usage:"), std::string::npos);
   }
+  // Help and version: on standard output, status 0.
+  for (const char* option : {"--help", "-h", "--version"}) {
+    EXPECT_EQ(Tool({option}), 0) << option;
+    EXPECT_NE(out_.str().find(option[2] == 'v' ? "arctool (" : "usage: arctool"), std::string::npos)
+        << option;
+    EXPECT_EQ(err_.str(), "") << option;
+  }
 }
 
 }  // namespace

@@ -98,16 +98,24 @@ TEST_F(DbTool, CreateInsertDumpRoundTripsForEveryCipher) {
 
 TEST_F(DbTool, InsertReportsFailedLinesAndGoesOn) {
   ASSERT_EQ(Run({"create", Path("db"), "--schema", Path("schema.json")}).code, 0);
-  const TRun run = Run({"insert", Path("db"), "Societe"},
-                       "{\"Nom\":\"A\"}\n{\"Nom\":\"a\"}\n{\"Bogus\":1}\n{\"N\":70000}\n{\"Creee\":"
-                       "\"2015-02-30\"}\nnot json\n"
-                       "{\"Nom\":\"B\"}\n");
+  // A line is one JSON object, all of it: what follows a NUL byte is not dropped unseen; a
+  // number beyond any field's range and a text the field would cut at a NUL are refused.
+  const TRun run =
+      Run({"insert", Path("db"), "Societe"},
+          std::string("{\"Nom\":\"A\"}\n{\"Nom\":\"a\"}\n{\"Bogus\":1}\n{\"N\":70000}\n"
+                      "{\"Creee\":\"2015-02-30\"}\nnot json\n"
+                      "{\"Capital\":1e400}\n{\"Nom\":\"C\"}") +
+              '\0' + "{\"Nom\":\"D\"}\n{\"Nom\":\"x\\u0000y\"}\n{\"Big\":1e19}\n{\"Nom\":\"B\"}\n");
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.out, "0\n1\n");
   EXPECT_NE(run.err.find("line 2: Invalid unique field value 'a'"), std::string::npos) << run.err;
   // Each message names the field once, in front of what is wrong with the value.
   for (const char* line : {"line 3: no field 'Bogus'\n", "line 4: field 'N': ",
-                           "line 5: field 'Creee': '2015-02-30' is not a date\n", "line 6: JSON: "}) {
+                           "line 5: field 'Creee': '2015-02-30' is not a date\n",
+                           "line 6: JSON: ", "line 7: field 'Capital': 1e400 is out of range\n",
+                           "line 8: JSON: a NUL byte at character 12\n",
+                           "line 9: field 'Nom': a text cannot hold a NUL character\n",
+                           "line 10: field 'Big': 1e+19 is out of range\n"}) {
     EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
   }
   EXPECT_EQ(run.err.find("': field '"), std::string::npos) << run.err;
@@ -200,7 +208,8 @@ TEST_F(DbTool, InsertStopsAtTheFirstWriteErrorAndLosesNothing) {
   EXPECT_NE(dump.out.find("{\"ID\":" + std::to_string(reported) + ",\"Nom\":\"n" +
                           std::to_string(reported - 1) + "\""),
             std::string::npos);
-  EXPECT_EQ(Run({"check", Path("db")}).out, "");
+  EXPECT_EQ(Run({"check", Path("db")}).out,
+            "2 tables, " + std::to_string(reported) + " records, 2 indexes: ok\n");
 }
 
 TEST_F(DbTool, TablesSchemaAndErrors) {
@@ -209,6 +218,9 @@ TEST_F(DbTool, TablesSchemaAndErrors) {
                 .code,
             0);
   EXPECT_EQ(Run({"tables", Path("db")}).out, "Societe\nConfig\n");
+  // Every command takes --password, so that a script may always give it.
+  EXPECT_EQ(Run({"tables", Path("db"), "--password", "pw"}).out, "Societe\nConfig\n");
+  EXPECT_EQ(Run({"schema", Path("db"), "Config", "--password", "pw"}).code, 0);
   const TRun schema = Run({"schema", Path("db"), "config"});
   EXPECT_EQ(schema.out, "{\"field\":\"Cle\",\"type\":\"String\",\"size\":20,\"mode\":0}\n");
   EXPECT_NE(Run({"schema", Path("db"), "Societe"})
@@ -225,6 +237,14 @@ TEST_F(DbTool, TablesSchemaAndErrors) {
   EXPECT_EQ(Run({"create", Path("x"), "--schema", Path("schema.json"), "--encrypt", "Gost"}).code,
             2);
   EXPECT_EQ(Run({"frobnicate"}).code, 2);
+  // Help and version as every tool gives them: on standard output, status 0.
+  for (const char* option : {"--help", "-h", "--version"}) {
+    const TRun run = Run({option});
+    EXPECT_EQ(run.code, 0) << option;
+    EXPECT_NE(run.out.find(option[2] == 'v' ? "dbtool (" : "usage: dbtool"), std::string::npos)
+        << option;
+    EXPECT_EQ(run.err, "") << option;
+  }
 }
 
 TEST_F(DbTool, CheckNamesDamage) {
@@ -278,7 +298,8 @@ TEST_F(DbTool, CheckNamesDamage) {
   std::ofstream(Path("bad"), std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes.data()), 5000);
   EXPECT_EQ(Run({"check", Path("bad")}).code, 1);
-  EXPECT_EQ(Run({"check", Path("db")}).out, "");
+  // A sound file: what was checked, then "ok".
+  EXPECT_EQ(Run({"check", Path("db")}).out, "2 tables, 2 records, 2 indexes: ok\n");
 }
 
 TEST_F(DbTool, PasswordAndLoginGoThroughTheCursor) {

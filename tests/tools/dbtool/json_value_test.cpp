@@ -33,9 +33,17 @@ TEST(DbToolJson, WritesBackWhatItReadsInTheToolsOwnForm) {
 }
 
 TEST(DbToolJson, RefusesMalformedTextSayingWhereAndWrongKinds) {
-  for (const char* text :
-       {"", "{", "{\"a\"}", "[1,]", "\"open", "tru", "1 2", "{\"a\":1,}", "\"\\x\"", "01x"}) {
+  for (const std::string& text : std::vector<std::string>{
+           "", "{", "{\"a\"}", "[1,]", "\"open", "tru", "1 2", "{\"a\":1,}", "\"\\x\"", "01x",
+           "1e400", "[-1e400]", std::string("{\"a\":1}\0{\"b\":2}", 15), std::string("\0", 1)}) {
     EXPECT_THROW(ParseJson(text), EJsonError) << text;
+  }
+  try {
+    ParseJson(R"({"n": [1], "f": 1e400})");
+    FAIL() << "1e400 read";
+  } catch (const EJsonNumberRange& error) {
+    EXPECT_EQ(error.Number(), "1e400");
+    EXPECT_EQ(error.Member(), "f");
   }
   try {
     ParseJson("[1, \"a\xC3(\"]");

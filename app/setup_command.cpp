@@ -1,0 +1,68 @@
+#include "app/setup_command.h"
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+
+#include "app/install_journal.h"
+#include "app/unattended.h"
+#include "app/uninstall.h"
+
+namespace app {
+namespace {
+
+constexpr int kExitUsage = 1;
+
+bool Has(const std::vector<std::string>& args, const char* option) {
+  return std::find(args.begin(), args.end(), option) != args.end();
+}
+
+// `args` with `mode` moved to the front, where the mode's own parsing expects it.
+std::vector<std::string> ModeFirst(std::vector<std::string> args, const char* mode) {
+  const auto at = std::find(args.begin(), args.end(), mode);
+  std::rotate(args.begin(), at, at + 1);
+  return args;
+}
+
+}  // namespace
+
+int RunSetup(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             bool err_is_terminal, platform::IUrlOpener& browser,
+             const std::function<int()>& run_window) {
+  if (Has(args, "--help") || Has(args, "-h")) {
+    out << kSetupUsage;
+    return 0;
+  }
+  if (Has(args, "--version")) {
+    out << kSetupVersion;
+    return 0;
+  }
+  if (Has(args, kUnattendedOption)) {
+    return RunUnattended(ModeFirst(args, kUnattendedOption), out, err, err_is_terminal, browser);
+  }
+  if (Has(args, kUninstallOption)) {
+    return RunUninstall(ModeFirst(args, kUninstallOption), out, err);
+  }
+  if (args.empty()) {
+    return run_window();
+  }
+  if (args.size() == 2 && args[0] == kLogOption) {
+    std::optional<TInstallLogFile> log;
+    try {
+      log.emplace(args[1]);
+    } catch (const ELogError& error) {
+      err << "quorvex_setup: " << error.what() << '\n';
+      return kExitUsage;
+    }
+    return run_window();
+  }
+  if (args[0] == kLogOption) {
+    err << "quorvex_setup: --log takes one FILE, and no other argument with the wizard\n"
+        << kSetupUsage;
+    return kExitUsage;
+  }
+  err << "quorvex_setup: unknown option \"" << args[0] << "\"\n" << kSetupUsage;
+  return kExitUsage;
+}
+
+}  // namespace app
