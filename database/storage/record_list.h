@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <vector>
 
 namespace database::storage {
@@ -18,7 +20,50 @@ struct RecordRef {
   bool operator==(const RecordRef&) const = default;
 };
 
-using TRecordList = std::vector<RecordRef>;
+// A list of records addressed by position.
+class TRecordList final {
+ public:
+  using const_iterator = std::vector<RecordRef>::const_iterator;
+  using iterator = const_iterator;
+  using value_type = RecordRef;
+  using size_type = std::size_t;
+
+  TRecordList() = default;
+  TRecordList(std::initializer_list<RecordRef> refs) : items_(refs) {}
+  template <class TIterator>
+  TRecordList(TIterator first, TIterator last) : items_(first, last) {}
+
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  // Precondition: position < size().
+  const RecordRef& operator[](std::size_t position) const { return items_[position]; }
+  const RecordRef& front() const { return items_.front(); }
+  const RecordRef& back() const { return items_.back(); }
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+
+  void push_back(const RecordRef& ref) { items_.push_back(ref); }
+  // Puts `ref` at `position` (<= size()); the records from there on move up by one.
+  void insert(std::size_t position, const RecordRef& ref) {
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(position), ref);
+  }
+  // Removes the record at `position` (< size()).
+  void erase(std::size_t position) {
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
+  }
+  void clear() { items_.clear(); }
+
+  // The position of record `record_no` in a list held in ascending record number (the physical
+  // list), or -1.
+  int FindAscending(std::int32_t record_no) const;
+  // The first position holding record `record_no`, or -1.
+  int Find(std::int32_t record_no) const;
+
+  friend bool operator==(const TRecordList&, const TRecordList&) = default;
+
+ private:
+  std::vector<RecordRef> items_;
+};
 
 // Names one list of a table reader: the physical list, or the list of index i (i >= 0).
 class TListId final {

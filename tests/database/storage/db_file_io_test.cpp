@@ -273,7 +273,7 @@ TEST_F(TDBFileIOTest, ExclusiveAndSharedOpensWriteTheSameBytes) {
       const TRecordList& by_name = table.RecordList(IndexList(1));
       test::TRecordBuffer key(table);
       key.Text(1, "m7");
-      EXPECT_EQ(table.SearchIndex(key.Buffers(), by_name, true, 1, 1).state, 0);
+      EXPECT_TRUE(table.SearchIndex(key.Buffers(), by_name, 1, {TKeyMatch::Prefix, 1}).Found());
     }
     files.push_back(ReadAll(path));
   }
