@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/owned_fd.h"
 
 namespace platform {
 
@@ -37,9 +38,9 @@ class EFileError : public EPlatformError {
 class TFile final {
  public:
   TFile() = default;
-  ~TFile();
-  TFile(TFile&& other) noexcept;
-  TFile& operator=(TFile&& other) noexcept;
+  ~TFile() = default;
+  TFile(TFile&& other) noexcept = default;
+  TFile& operator=(TFile&& other) noexcept = default;
   TFile(const TFile&) = delete;
   TFile& operator=(const TFile&) = delete;
 
@@ -55,7 +56,7 @@ class TFile final {
   // EFileError on failure.
   static TFile CreateUnshared(const std::string& path);
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.Valid(); }
   void Close();
 
   // Reads up to buffer.size() bytes at `offset`; returns the count read (short at the end of
@@ -92,9 +93,10 @@ class TFile final {
   bool OpenedSince();
 
  private:
-  explicit TFile(int fd) : fd_(fd) {}
-  int fd_ = -1;
-  int watch_fd_ = -1;  // an inotify descriptor watching this file's opens, or -1
+  explicit TFile(TOwnedFd fd) : fd_(std::move(fd)) {}
+  // Declared first so that it closes last: the watch goes before the file it watches.
+  TOwnedFd fd_;
+  TOwnedFd watch_fd_;  // an inotify descriptor watching this file's opens, or none
 };
 
 }  // namespace platform
