@@ -86,10 +86,11 @@ class TFile final {
   bool OthersHoldOpen() const;
 
   // Starts watching for any later opening of this very file (by any process, through any
-  // name): OpenedSince then reports it. False when the host offers no such watch.
+  // name): OpenedSince then reports it. False when the host offers no such watch. The thread
+  // that calls it is the one told of openings: looks from it are exact.
   bool WatchOpens();
   // True once the file was opened again after WatchOpens, or when the watch can no longer
-  // tell; one system call, no wait.
+  // tell; no wait, and no system call until some watched file was opened.
   bool OpenedSince();
 
  private:
@@ -97,6 +98,8 @@ class TFile final {
   // Declared first so that it closes last: the watch goes before the file it watches.
   TOwnedFd fd_;
   TOwnedFd watch_fd_;  // an inotify descriptor watching this file's opens, or none
+  bool signalled_ = false;          // the watch signals this file's openings (see file.cpp)
+  std::uint64_t signals_seen_ = 0;  // the program's count of such signals at the last look
 };
 
 }  // namespace platform
