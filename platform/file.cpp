@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/host_file_meta.h"
@@ -177,6 +179,44 @@ std::size_t TFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) 
       break;
     }
     done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+std::size_t TFile::ReadAt(std::uint64_t offset,
+                          std::span<const std::span<std::uint8_t>> buffers) const {
+  std::vector<struct iovec> vectors;
+  std::size_t total = 0;
+  for (const std::span<std::uint8_t> buffer : buffers) {
+    vectors.push_back(iovec{buffer.data(), buffer.size()});
+    total += buffer.size();
+  }
+  std::size_t done = 0;
+  std::size_t first = 0;  // the vector holding byte `done`
+  while (done < total) {
+    const ssize_t n = ::preadv(fd_.Get(), vectors.data() + first,
+                               static_cast<int>(vectors.size() - first),
+                               static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw EPlatformError(std::string("Read error: ") + std::strerror(errno));
+    }
+    if (n == 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+    // Past what was read, the rest of the vectors ask again.
+    std::size_t skip = static_cast<std::size_t>(n);
+    while (first < vectors.size() && skip >= vectors[first].iov_len) {
+      skip -= vectors[first].iov_len;
+      ++first;
+    }
+    if (first < vectors.size()) {
+      vectors[first].iov_base = static_cast<std::uint8_t*>(vectors[first].iov_base) + skip;
+      vectors[first].iov_len -= skip;
+    }
   }
   return done;
 }

@@ -62,6 +62,10 @@ class TFile final {
   // Reads up to buffer.size() bytes at `offset`; returns the count read (short at the end of
   // the file). Raises EPlatformError on an I/O error.
   std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
+  // Reads up to the buffers' total size at `offset` into `buffers`, one after the other, in
+  // one request to the host; returns the count read (short at the end of the file). Raises
+  // EPlatformError on an I/O error.
+  std::size_t ReadAt(std::uint64_t offset, std::span<const std::span<std::uint8_t>> buffers) const;
   // Writes all of `data` at `offset`, growing the file as needed. Raises on failure.
   void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data);
   std::uint64_t Size() const;

@@ -67,33 +67,70 @@ void TDBFileStream::DropCache() {
   alone_ = false;
   cached_ = false;
   pages_.clear();
+  scan_.clear();
+  next_page_read_ = -1;
 }
 
 TDBFileStream::TPage* TDBFileStream::FindPage(std::int64_t page_no) {
-  if (pages_.empty()) {
-    return nullptr;
+  for (std::vector<std::unique_ptr<TPage>>* places : {&pages_, &scan_}) {
+    if (!places->empty()) {
+      TPage* page = (*places)[static_cast<std::size_t>(page_no) % places->size()].get();
+      if (page != nullptr && page->page_no == page_no) {
+        return page;
+      }
+    }
   }
-  TPage* page = pages_[static_cast<std::size_t>(page_no) % kMaxCachedPages].get();
-  return page != nullptr && page->page_no == page_no ? page : nullptr;
+  return nullptr;
 }
 
 TDBFileStream::TPage& TDBFileStream::CachedPage(std::int64_t page_no) {
-  if (pages_.empty()) {
-    pages_.resize(kMaxCachedPages);
+  if (TPage* const found = FindPage(page_no)) {
+    return *found;
   }
-  std::unique_ptr<TPage>& slot = pages_[static_cast<std::size_t>(page_no) % kMaxCachedPages];
-  if (slot == nullptr) {
-    slot = std::make_unique<TPage>();
-  } else if (slot->page_no == page_no) {
-    return *slot;
+  const bool scanning = page_no == next_page_read_;
+  read_ahead_ = scanning ? std::min(read_ahead_ * 2, kScanPages) : 1;
+  // Pages past the end of the file, or already held, are not read ahead.
+  const std::int64_t pages_in_file =
+      (size_ + static_cast<std::int64_t>(kPageSize) - 1) / static_cast<std::int64_t>(kPageSize);
+  std::size_t count = 1;
+  while (count < read_ahead_ && page_no + static_cast<std::int64_t>(count) < pages_in_file &&
+         FindPage(page_no + static_cast<std::int64_t>(count)) == nullptr) {
+    ++count;
   }
-  // Bytes past `valid` are never read, so the earlier page's bytes may stay there. Should the
-  // read fail, the slot holds no page.
-  slot->page_no = -1;
-  slot->valid =
-      file_.ReadAt(static_cast<std::uint64_t>(page_no * kPageSize + start_offset_), slot->bytes);
-  slot->page_no = page_no;
-  return *slot;
+  std::vector<std::unique_ptr<TPage>>& places = scanning ? scan_ : pages_;
+  if (places.empty()) {
+    places.resize(scanning ? kScanPages : kMaxCachedPages);
+  }
+  ReadPages(page_no, count, places);
+  next_page_read_ = page_no + static_cast<std::int64_t>(count);
+  return *places[static_cast<std::size_t>(page_no) % places.size()];
+}
+
+void TDBFileStream::ReadPages(std::int64_t page_no, std::size_t count,
+                              std::vector<std::unique_ptr<TPage>>& places) {
+  std::array<std::span<std::uint8_t>, kScanPages> buffers;
+  const auto place = [&](std::size_t i) -> std::unique_ptr<TPage>& {
+    return places[static_cast<std::size_t>(page_no + static_cast<std::int64_t>(i)) %
+                  places.size()];
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    std::unique_ptr<TPage>& slot = place(i);
+    if (slot == nullptr) {
+      slot = std::make_unique_for_overwrite<TPage>();  // its bytes are read before use
+    }
+    // Should the read fail, the place holds no page. Bytes past `valid` are never read, so
+    // the earlier page's bytes may stay there.
+    slot->page_no = -1;
+    buffers[i] = slot->bytes;
+  }
+  const std::size_t read = file_.ReadAt(
+      static_cast<std::uint64_t>(page_no * static_cast<std::int64_t>(kPageSize) + start_offset_),
+      std::span<const std::span<std::uint8_t>>(buffers.data(), count));
+  for (std::size_t i = 0; i < count; ++i) {
+    TPage& page = *place(i);
+    page.valid = std::min(kPageSize, read - std::min(read, i * kPageSize));
+    page.page_no = page_no + static_cast<std::int64_t>(i);
+  }
 }
 
 std::size_t TDBFileStream::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
