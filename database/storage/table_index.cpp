@@ -19,7 +19,7 @@ void TTableIO::SetUpKeyCache() {
 std::span<const std::uint8_t> TTableIO::StoredKeyField(std::int32_t record_no, int field_no,
                                                        crypto::TMemoryStream& scratch) {
   if (record_no < 0 || !key_cache_.Caches(field_no)) {
-    ReadFieldOfRecord(scratch, record_no, field_no);
+    ReadKeyField(scratch, record_no, field_no);
     return scratch.Bytes();
   }
   const std::span<const std::uint8_t> cached =
@@ -27,8 +27,17 @@ std::span<const std::uint8_t> TTableIO::StoredKeyField(std::int32_t record_no, i
   if (!cached.empty()) {
     return cached;
   }
-  ReadFieldOfRecord(scratch, record_no, field_no);
+  ReadKeyField(scratch, record_no, field_no);
   return key_cache_.Store(record_no, field_no, scratch.Bytes());
+}
+
+void TTableIO::ReadKeyField(crypto::TMemoryStream& target, std::int32_t record_no,
+                            int field_no) {
+  if (record_no >= 0 && static_cast<std::size_t>(record_no) < record_tab_.size()) {
+    ReadFieldAt(target, record_tab_[static_cast<std::size_t>(record_no)].data_offset, field_no);
+  } else {
+    ReadFieldOfRecord(target, record_no, field_no);
+  }
 }
 
 std::vector<TTableIO::TIndexInsert> TTableIO::PlanIndexInserts(const TFieldBuffers& buffers,

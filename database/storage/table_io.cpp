@@ -219,11 +219,15 @@ void TTableIO::ReadFieldOfRecord(crypto::TMemoryStream& target, std::int32_t rec
                                  int field_no) {
   std::array<std::uint8_t, kRecordTabItemSize> bytes{};
   file_io_.ReadAt(RecordTabItemFilePosition(record_no), bytes);
-  const TRecordTabItem item = DecodeRecordTabItem(bytes);
+  ReadFieldAt(target, DecodeRecordTabItem(bytes).data_offset, field_no);
+}
+
+void TTableIO::ReadFieldAt(crypto::TMemoryStream& target, std::int32_t data_offset,
+                           int field_no) {
   const TStoredFieldDef& def = field_defs_.Item(static_cast<std::size_t>(field_no));
   const bool blob = IsBlobType(def.FieldType());
   file_io_.ReadFieldData(
-      target, std::int64_t{item.data_offset} + FieldOffsets()[static_cast<std::size_t>(field_no)],
+      target, std::int64_t{data_offset} + FieldOffsets()[static_cast<std::size_t>(field_no)],
       FieldImageWidth(def.FieldType(), def.Size()), blob, IsEncryptedField(field_no),
       IsCompressedField(field_no));
 }

@@ -192,6 +192,12 @@ class TTableIO final : private TStoredKeySource {
   std::span<const std::uint8_t> StoredKeyField(std::int32_t record_no, int field_no,
                                                crypto::TMemoryStream& scratch) override;
   void SetUpKeyCache();
+  // The decoded stored bytes of field `field_no` of the record image at `data_offset`.
+  void ReadFieldAt(crypto::TMemoryStream& target, std::int32_t data_offset, int field_no);
+  // ReadFieldOfRecord for a key comparison: a record this reader knows has its image where its
+  // record tab item in memory says (an image never moves while its record lives), so only
+  // records appended elsewhere since the load need their item read from the file.
+  void ReadKeyField(crypto::TMemoryStream& target, std::int32_t record_no, int field_no);
 
   TDBFileIO& file_io_;  // not owned; outlives the table reader
   int open_count_ = 0;
