@@ -97,7 +97,7 @@ void ReadTable(TDBFileIO& file_io, const std::string& name) {
 }
 
 void ReadDatabase(const std::string& name, bool with_password) {
-  TDBFileIO file_io(mtMemory);
+  TDBFileIO file_io;
   try {
     file_io.Open(name, mtMemory, 0, platform::TFileAccess::Read, platform::TFileShare::DenyNone);
     if (with_password && !file_io.VerifyPassword(kPassword)) {
@@ -122,7 +122,7 @@ void ReadDatabase(const std::string& name, bool with_password) {
 // table of a writable copy, then checks the result: writes to a damaged file must end in the
 // database error too, never in a crash or a write outside what the file can hold.
 void WriteDatabase(const std::string& name) {
-  TDBFileIO file_io(mtMemory);
+  TDBFileIO file_io;
   try {
     file_io.Open(name, mtMemory, 0, platform::TFileAccess::ReadWrite,
                  platform::TFileShare::DenyNone);
@@ -155,7 +155,7 @@ void WriteDatabase(const std::string& name) {
 // --- Seed mode ---------------------------------------------------------------------------
 
 void AddRecords(const std::string& name) {
-  TDBFileIO file_io(mtMemory);
+  TDBFileIO file_io;
   file_io.Open(name, mtMemory, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
   file_io.VerifyPassword(kPassword);
   TTableIO table(file_io);
@@ -225,7 +225,7 @@ void WriteSeeds(const std::filesystem::path& dir) {
                                 {{"PK", TIndexOptions{}.Include(tiPrimary), {0}}}});
   {
     TMemoryStreamRegistration registration(stream);
-    TDBFileIO file_io(mtMemory);
+    TDBFileIO file_io;
     file_io.Open(registration.Name(), mtMemory, 0, platform::TFileAccess::ReadWrite,
                  platform::TFileShare::DenyNone);
     TTableIO table(file_io);

@@ -30,7 +30,7 @@ TNewTableDef Table() {
 std::vector<std::string> Check(std::vector<std::uint8_t> bytes) {
   TDBMemoryStream stream(std::move(bytes));
   TMemoryStreamRegistration registration(stream);
-  TDBFileIO io(mtMemory);
+  TDBFileIO io;
   io.Open(registration.Name(), mtMemory, 0, platform::TFileAccess::ReadWrite,
           platform::TFileShare::DenyNone);
   return CheckDatabase(io).findings;
