@@ -117,7 +117,7 @@ void TTable::OpenCursor() {
   field_defs_.clear();
   for (const storage::TStoredFieldDef& def : table_io_->FieldDefs()) {
     const auto type = static_cast<storage::TFieldType>(def.FieldType());
-    const bool sized = storage::IsTextType(type) || type == storage::ftGuid;
+    const bool sized = storage::IsTextType(type);
     field_defs_.push_back(TFieldDef{def.Name(), type, sized ? def.Size() : 0, false});
   }
   for (std::size_t i = 0; i < field_defs_.size(); ++i) {

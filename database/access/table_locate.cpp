@@ -12,17 +12,10 @@
 #include "database/storage/key_compare.h"
 
 namespace database::access {
-namespace {
-
-bool IsTextKeyType(storage::TFieldType type) {
-  return type == storage::ftString || type == storage::ftFixedChar || type == storage::ftWideString;
-}
-
-}  // namespace
 
 int TTable::ChooseSearchIndex(const std::vector<TField*>& fields, bool case_insensitive) const {
   const bool textual = std::any_of(fields.begin(), fields.end(), [](const TField* field) {
-    return IsTextKeyType(field->DataType());
+    return storage::IsTextType(field->DataType());
   });
   const storage::TStoredIndexDefs& defs = table_io_->IndexDefs();
   for (std::size_t i = 0; i < defs.Count(); ++i) {
