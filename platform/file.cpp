@@ -7,6 +7,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -165,31 +166,22 @@ TFile TFile::CreateUnshared(const std::string& path) {
 }
 
 std::size_t TFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t n = ::pread(fd_.Get(), buffer.data() + done, buffer.size() - done,
-                              static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw EPlatformError(std::string("Read error: ") + std::strerror(errno));
-    }
-    if (n == 0) {
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
+  return ReadAt(offset, std::span<const std::span<std::uint8_t>>(&buffer, 1));
 }
 
 std::size_t TFile::ReadAt(std::uint64_t offset,
                           std::span<const std::span<std::uint8_t>> buffers) const {
-  std::vector<struct iovec> vectors;
+  // A few buffers (a page, or a scan's read ahead) need no allocation.
+  constexpr std::size_t kOnStack = 32;
+  std::array<struct iovec, kOnStack> on_stack;
+  std::vector<struct iovec> on_heap(buffers.size() > kOnStack ? buffers.size() : 0);
+  const std::span<struct iovec> vectors =
+      buffers.size() > kOnStack ? std::span<struct iovec>(on_heap)
+                                : std::span<struct iovec>(on_stack.data(), buffers.size());
   std::size_t total = 0;
-  for (const std::span<std::uint8_t> buffer : buffers) {
-    vectors.push_back(iovec{buffer.data(), buffer.size()});
-    total += buffer.size();
+  for (std::size_t i = 0; i < buffers.size(); ++i) {
+    vectors[i] = iovec{buffers[i].data(), buffers[i].size()};
+    total += buffers[i].size();
   }
   std::size_t done = 0;
   std::size_t first = 0;  // the vector holding byte `done`
