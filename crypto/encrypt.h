@@ -1,7 +1,8 @@
 #pragma once
 // The cipher framework: the base of the block ciphers. It holds the key schedule and the
 // chaining state, keys a cipher from a password, derives the initial vector, and enciphers or
-// deciphers byte buffers of any length in one of five modes. The encryption algorithms of the
+// deciphers byte buffers of any length in one of five modes (the modes themselves are in
+// cipher_modes.h). The encryption algorithms of the
 // managers own one cipher each; the database's stored bytes depend on every detail here.
 
 #include <array>
@@ -73,8 +74,8 @@ class TEncrypt {
 
   // Copies IV into Feedback, so that the next buffer operation starts a new item.
   void ResetFeedback();
-  // Forgets the key: clears both flags, fills IV and Feedback with FF, zeroes the scratch
-  // block and the schedule.
+  // Forgets the key: clears both flags, fills IV and Feedback with FF, zeroes E(IV) and the
+  // schedule.
   void Wipe();
 
   std::uint8_t Mode() const { return mode_; }
@@ -107,20 +108,15 @@ class TEncrypt {
   virtual void ClearSchedule() = 0;
 
  private:
-  template <bool kEncode>
-  void Transform(const std::uint8_t* source, std::uint8_t* target, std::size_t length);
+  // E(IV) for a buffer operation of `length` bytes in a chained mode that starts from IV and
+  // holds no full block; otherwise null. Marks the feedback register as moved on.
+  const std::uint8_t* TailKeystream(std::size_t length);
   void CheckInitialized() const;
 
   TCipherSizes sizes_;
   std::uint8_t mode_ = 0;
   std::uint32_t flags_ = 0;
   std::unique_ptr<THash> hash_;  // created by the first InitKey
-  // Bytes of ciphertext deciphered together by a decode in the chaining modes: a multiple of
-  // every block size.
-  static constexpr std::size_t kDecodeRun = 256;
-
-  std::vector<std::uint8_t> scratch_;
-  std::array<std::uint8_t, kDecodeRun> run_{};  // deciphered blocks of the current run
   std::vector<std::uint8_t> iv_;
   std::vector<std::uint8_t> feedback_;
   // E(IV), the keystream block of a tail that starts an item (a field shorter than a block),

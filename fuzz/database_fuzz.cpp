@@ -162,7 +162,7 @@ void ReadTables(TDBFileIO& file_io, std::size_t blob_records) {
 // An encrypted database read without its key: every value decodes to noise, as damaged
 // data does with it, so its BLOBs are left alone.
 void ReadWithoutKey(const std::string& name) {
-  TDBFileIO file_io(mtMemory);
+  TDBFileIO file_io;
   try {
     file_io.Open(name, mtMemory, 0, platform::TFileAccess::Read, platform::TFileShare::DenyNone);
     ReadTables(file_io, 0);
@@ -199,7 +199,7 @@ void WriteTables(TDBFileIO& file_io) {
 // One open of the database for everything but the keyless read: the key is set up once, the
 // tables are read as they came, then written, and the checker runs over the result.
 void RunDatabase(TDBMemoryStream& stream, const std::string& name) {
-  TDBFileIO file_io(mtMemory);
+  TDBFileIO file_io;
   try {
     file_io.Open(name, mtMemory, 0, platform::TFileAccess::ReadWrite,
                  platform::TFileShare::DenyNone);
@@ -220,7 +220,7 @@ void RunDatabase(TDBMemoryStream& stream, const std::string& name) {
 // --- Seed mode ---------------------------------------------------------------------------
 
 void AddRecords(const std::string& name) {
-  TDBFileIO file_io(mtMemory);
+  TDBFileIO file_io;
   file_io.Open(name, mtMemory, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
   file_io.VerifyPassword(kPassword);
   TTableIO table(file_io);
@@ -290,7 +290,7 @@ void WriteSeeds(const std::filesystem::path& dir) {
                                 {{"PK", TIndexOptions{}.Include(tiPrimary), {0}}}});
   {
     TMemoryStreamRegistration registration(stream);
-    TDBFileIO file_io(mtMemory);
+    TDBFileIO file_io;
     file_io.Open(registration.Name(), mtMemory, 0, platform::TFileAccess::ReadWrite,
                  platform::TFileShare::DenyNone);
     TTableIO table(file_io);

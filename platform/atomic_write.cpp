@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "platform/owned_fd.h"
 
 namespace platform {
 namespace {
@@ -19,11 +20,9 @@ namespace {
 // raise anywhere before the rename leaves the folder as it was.
 class TTempFile final {
  public:
-  TTempFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  TTempFile(TOwnedFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
   ~TTempFile() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
+    fd_.Reset();
     if (!committed_) {
       ::unlink(path_.c_str());
     }
@@ -31,18 +30,14 @@ class TTempFile final {
   TTempFile(const TTempFile&) = delete;
   TTempFile& operator=(const TTempFile&) = delete;
 
-  int Fd() const { return fd_; }
+  int Fd() const { return fd_.Get(); }
   const std::string& Path() const { return path_; }
   // Closes the descriptor; returns the errno of a failed close, else 0.
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
+  int Close() { return fd_.Close(); }
   void Commit() { committed_ = true; }
 
  private:
-  int fd_;
+  TOwnedFd fd_;
   std::string path_;
   bool committed_ = false;
 };
@@ -58,9 +53,9 @@ TTempFile CreateBeside(const std::string& host_path, const std::string& shown_na
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temp = host_path + "." + std::to_string(::getpid()) + "." +
                              std::to_string(counter.fetch_add(1)) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      return TTempFile(fd, temp);
+    TOwnedFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.Valid()) {
+      return TTempFile(std::move(fd), temp);
     }
     if (errno != EEXIST) {
       Fail(shown_name, errno);
@@ -89,10 +84,9 @@ void SyncFolderOf(const std::string& host_path) {
   const std::size_t slash = host_path.rfind('/');
   const std::string folder =
       slash == std::string::npos ? "." : (slash == 0 ? "/" : host_path.substr(0, slash));
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
+  const TOwnedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Valid()) {
+    ::fsync(fd.Get());
   }
 }
 

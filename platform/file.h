@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/owned_fd.h"
 
 namespace platform {
 
@@ -37,9 +38,9 @@ class EFileError : public EPlatformError {
 class TFile final {
  public:
   TFile() = default;
-  ~TFile();
-  TFile(TFile&& other) noexcept;
-  TFile& operator=(TFile&& other) noexcept;
+  ~TFile() = default;
+  TFile(TFile&& other) noexcept = default;
+  TFile& operator=(TFile&& other) noexcept = default;
   TFile(const TFile&) = delete;
   TFile& operator=(const TFile&) = delete;
 
@@ -55,12 +56,16 @@ class TFile final {
   // EFileError on failure.
   static TFile CreateUnshared(const std::string& path);
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.Valid(); }
   void Close();
 
   // Reads up to buffer.size() bytes at `offset`; returns the count read (short at the end of
   // the file). Raises EPlatformError on an I/O error.
   std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
+  // Reads up to the buffers' total size at `offset` into `buffers`, one after the other, in
+  // one request to the host; returns the count read (short at the end of the file). Raises
+  // EPlatformError on an I/O error.
+  std::size_t ReadAt(std::uint64_t offset, std::span<const std::span<std::uint8_t>> buffers) const;
   // Writes all of `data` at `offset`, growing the file as needed. Raises on failure.
   void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data);
   std::uint64_t Size() const;
@@ -85,16 +90,20 @@ class TFile final {
   bool OthersHoldOpen() const;
 
   // Starts watching for any later opening of this very file (by any process, through any
-  // name): OpenedSince then reports it. False when the host offers no such watch.
+  // name): OpenedSince then reports it. False when the host offers no such watch. The thread
+  // that calls it is the one told of openings: looks from it are exact.
   bool WatchOpens();
   // True once the file was opened again after WatchOpens, or when the watch can no longer
-  // tell; one system call, no wait.
+  // tell; no wait, and no system call until some watched file was opened.
   bool OpenedSince();
 
  private:
-  explicit TFile(int fd) : fd_(fd) {}
-  int fd_ = -1;
-  int watch_fd_ = -1;  // an inotify descriptor watching this file's opens, or -1
+  explicit TFile(TOwnedFd fd) : fd_(std::move(fd)) {}
+  // Declared first so that it closes last: the watch goes before the file it watches.
+  TOwnedFd fd_;
+  TOwnedFd watch_fd_;  // an inotify descriptor watching this file's opens, or none
+  bool signalled_ = false;          // the watch signals this file's openings (see file.cpp)
+  std::uint64_t signals_seen_ = 0;  // the program's count of such signals at the last look
 };
 
 }  // namespace platform

@@ -17,7 +17,9 @@
 #include "platform/atomic_write.h"
 #include "platform/code_page.h"
 #include "platform/error.h"
+#include "platform/owned_fd.h"
 #include "platform/registry_text.h"
+#include "platform/whole_file.h"
 #include "platform/windows_path.h"
 
 namespace platform {
@@ -42,24 +44,19 @@ std::string Shown(const std::string& host_path) {
 class TRegistryLock final {
  public:
   explicit TRegistryLock(const std::string& folder) {
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
+    fd_.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd_.Valid()) {
       Fail("Cannot open the folder", folder, errno);
     }
-    while (::flock(fd_, LOCK_EX) != 0) {
+    while (::flock(fd_.Get(), LOCK_EX) != 0) {
       if (errno != EINTR) {
-        const int error = errno;
-        ::close(fd_);
-        Fail("Cannot lock", folder, error);
+        Fail("Cannot lock", folder, errno);
       }
     }
   }
-  ~TRegistryLock() { ::close(fd_); }  // closing releases the lock
-  TRegistryLock(const TRegistryLock&) = delete;
-  TRegistryLock& operator=(const TRegistryLock&) = delete;
 
  private:
-  int fd_ = -1;
+  TOwnedFd fd_;  // closing it releases the lock
 };
 
 // Whether a write to `host_path` could be done: it carries no read-only attribute (the
@@ -96,39 +93,8 @@ void RequireWritable(const std::string& file) {
   }
 }
 
-// The file's content; nothing when it does not exist. Raises EPlatformError on any other
-// failure, a folder in its place included.
-std::optional<std::string> ReadFile(const std::string& host_path) {
-  const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) {
-      return std::nullopt;
-    }
-    Fail("Cannot read file", host_path, errno);
-  }
-  std::string content;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count == 0) {
-      break;
-    }
-    if (count < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      const int error = errno;
-      ::close(fd);
-      Fail("Cannot read file", host_path, error);
-    }
-    content.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(fd);
-  return content;
-}
-
 TRegistryText LoadText(const std::string& host_path) {
-  const std::optional<std::string> content = ReadFile(host_path);
+  const std::optional<std::string> content = ReadWholeFile(host_path, Shown(host_path));
   return content ? TRegistryText::Parse(*content, Shown(host_path)) : TRegistryText();
 }
 

@@ -163,8 +163,8 @@ TOursFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& look
   start = TClock::now();
   for (const int i : lookups) {
     key.SetName(rows[static_cast<std::size_t>(i)].name);
-    const TSearchResult found = table.SearchIndex(key_buffers, by_name, false, 0, 1);
-    if (found.state != 0) {
+    const TSearchResult found = table.SearchIndex(key_buffers, by_name, 1);
+    if (!found.Found()) {
       std::fprintf(stderr, "lookup of %s failed\n", rows[static_cast<std::size_t>(i)].name.c_str());
       std::exit(1);
     }

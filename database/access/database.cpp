@@ -266,7 +266,7 @@ void TDatabase::Connect() {
   }
   BindToSession(true);
   if (file_io_ == nullptr) {
-    file_io_ = std::make_unique<storage::TDBFileIO>(medium_type_, exclusive_);
+    file_io_ = std::make_unique<storage::TDBFileIO>();
   }
   // The lock rule is read from the session at each lock, so that changes apply at once.
   file_io_->SetLockRetrySource([this] { return session_->LockRetryRule(); });

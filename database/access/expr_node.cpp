@@ -4,11 +4,7 @@ namespace database::access {
 
 TExprNode& TExprNodes::NewNode(TExprNodeKind kind) {
   auto node = std::make_unique<TExprNode>();
-  node->owner = this;
   node->kind = kind;
-  if (!nodes_.empty()) {
-    nodes_.back()->next = node.get();
-  }
   nodes_.push_back(std::move(node));
   return *nodes_.back();
 }

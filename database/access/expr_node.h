@@ -55,7 +55,6 @@ enum TExprFunction : std::uint8_t {
   efGetDate = 13,
 };
 
-class TExprNodes;
 
 // A node's value in the stored form of its type: whole numbers, Booleans (0 or 1), Dates
 // (day number) and Times (milliseconds) in `integer`; Float, Currency and DateTime
@@ -70,8 +69,6 @@ struct TExprValue {
 // A plain node of the tree; its owner list frees it. Pointers to other nodes point into the
 // same list.
 struct TExprNode {
-  TExprNodes* owner = nullptr;
-  TExprNode* next = nullptr;  // the next node of the owner list
   TExprNodeKind kind = enConst;
   TCANOperator op = coNone;
   std::string name;  // fields and functions

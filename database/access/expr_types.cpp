@@ -1,12 +1,13 @@
 #include "database/access/expr_types.h"
 
+#include "database/storage/key_compare.h"
+
 namespace database::access {
 
 using namespace storage;
 
 bool IsTextualType(TFieldType type) {
-  return type == ftString || type == ftFixedChar || type == ftWideString || type == ftGuid ||
-         IsBlobType(type);
+  return ComparesAsText(type);
 }
 
 bool IsIntegerType(TFieldType type) {

@@ -117,7 +117,7 @@ void TTable::OpenCursor() {
   field_defs_.clear();
   for (const storage::TStoredFieldDef& def : table_io_->FieldDefs()) {
     const auto type = static_cast<storage::TFieldType>(def.FieldType());
-    const bool sized = storage::IsTextType(type) || type == storage::ftGuid;
+    const bool sized = storage::IsTextType(type);
     field_defs_.push_back(TFieldDef{def.Name(), type, sized ? def.Size() : 0, false});
   }
   for (std::size_t i = 0; i < field_defs_.size(); ++i) {
@@ -152,7 +152,6 @@ void TTable::CloseCursor() noexcept {
   table_opened_ = false;
   table_io_ = nullptr;
   order_.clear();
-  order_.shrink_to_fit();
   cur_rec_ = -1;
   can_modify_ = false;
   if (database_ != nullptr) {
@@ -185,7 +184,7 @@ void TTable::InternalPost(bool inserting) {
           // position is kept inside the copy.
           const int at =
               std::clamp(FilterOrRangeActive() ? KeyPosition() : position, 0, CursorRecordCount());
-          order_.insert(order_.begin() + at, ref);
+          order_.insert(static_cast<std::size_t>(at), ref);
           cur_rec_ = at;
         });
     return;
@@ -200,7 +199,7 @@ void TTable::InternalPost(bool inserting) {
           return;
         }
         const storage::RecordRef ref = order_[static_cast<std::size_t>(cur_rec_)];
-        order_.erase(order_.begin() + cur_rec_);
+        order_.erase(static_cast<std::size_t>(cur_rec_));
         // The new position counts the record as still at its old place: a move forward lands one
         // place earlier once the record is out of the list. A filtered or ranged order is a
         // subset of the index, where the record's place is found by its key.
@@ -209,7 +208,7 @@ void TTable::InternalPost(bool inserting) {
           target = KeyPosition();
         }
         const int at = std::clamp(target, 0, CursorRecordCount());
-        order_.insert(order_.begin() + at, ref);
+        order_.insert(static_cast<std::size_t>(at), ref);
         cur_rec_ = at;
       });
 }
@@ -220,7 +219,7 @@ void TTable::InternalDelete() {
     storage::RaiseDatabaseError(storage::TDbMessage::GeneralError);
   }
   table_io_->DeleteRecord(physical, storage::TFlushMode::Keep);
-  order_.erase(order_.begin() + cur_rec_);
+  order_.erase(static_cast<std::size_t>(cur_rec_));
   if (cur_rec_ >= CursorRecordCount()) {
     --cur_rec_;
   }
@@ -264,11 +263,8 @@ void TTable::InternalRefresh() {
   if (ranged_) {
     return;
   }
-  const auto found = std::find_if(order_.begin(), order_.end(), [&](const storage::RecordRef& ref) {
-    return ref.RecordNo == current;
-  });
-  cur_rec_ = found == order_.end() ? std::min(cur_rec_, CursorRecordCount() - 1)
-                                   : static_cast<int>(found - order_.begin());
+  const int found = order_.Find(current);
+  cur_rec_ = found < 0 ? std::min(cur_rec_, CursorRecordCount() - 1) : found;
 }
 
 }  // namespace database::access

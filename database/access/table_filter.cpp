@@ -6,6 +6,7 @@
 #include "database/access/filter_parser.h"
 #include "database/access/session.h"
 #include "database/access/table.h"
+#include "platform/scope_guard.h"
 #include "platform/screen_cursor.h"
 
 namespace database::access {
@@ -96,7 +97,15 @@ bool TTable::RecordPasses() {
 void TTable::ApplyFilter() {
   SwapState(dsFilter);
   const bool hour_glass = database_ != nullptr && database_->Session().SQLHourGlass();
-  try {
+  {
+    // A filter that fails leaves the cursor browsing from its first record, quietly.
+    platform::TScopeGuard failed([this] {
+      SwapState(dsBrowse);
+      cur_rec_ = -1;
+      if (!opening_) {
+        MoveFirstQuietly();
+      }
+    });
     const platform::TWaitCursorGuard wait(hour_glass);
     if (!filter_.empty()) {
       filter_parser_->Parse(filter_);
@@ -118,13 +127,7 @@ void TTable::ApplyFilter() {
     if (kept.size() != order_.size()) {
       order_ = std::move(kept);
     }
-  } catch (...) {
-    SwapState(dsBrowse);
-    cur_rec_ = -1;
-    if (!opening_) {
-      MoveFirstQuietly();
-    }
-    throw;
+    failed.Dismiss();
   }
   SwapState(dsBrowse);
   cur_rec_ = -1;

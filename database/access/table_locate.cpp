@@ -9,19 +9,13 @@
 #include "database/access/field_names.h"
 #include "database/access/table.h"
 #include "database/storage/field_types.h"
+#include "database/storage/key_compare.h"
 
 namespace database::access {
-namespace {
-
-bool IsTextKeyType(storage::TFieldType type) {
-  return type == storage::ftString || type == storage::ftFixedChar || type == storage::ftWideString;
-}
-
-}  // namespace
 
 int TTable::ChooseSearchIndex(const std::vector<TField*>& fields, bool case_insensitive) const {
   const bool textual = std::any_of(fields.begin(), fields.end(), [](const TField* field) {
-    return IsTextKeyType(field->DataType());
+    return storage::IsTextType(field->DataType());
   });
   const storage::TStoredIndexDefs& defs = table_io_->IndexDefs();
   for (std::size_t i = 0; i < defs.Count(); ++i) {
@@ -53,10 +47,7 @@ int TTable::PositionOfRecordNo(std::int32_t record_no, const storage::TRecordLis
       order_[at].RecordNo == record_no) {
     return index_position;
   }
-  const auto found = std::find_if(order_.begin(), order_.end(), [&](const storage::RecordRef& r) {
-    return r.RecordNo == record_no;
-  });
-  return found == order_.end() ? -1 : static_cast<int>(found - order_.begin());
+  return order_.Find(record_no);
 }
 
 int TTable::LocateRecord(const std::string& key_fields, const std::vector<TValue>& values,
@@ -73,11 +64,7 @@ int TTable::LocateRecord(const std::string& key_fields, const std::vector<TValue
     fields.push_back(&FieldByName(name));
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (fields.size() == 1) {
-      fields[0]->SetValue(values.empty() ? TValue{} : values[0]);
-    } else {
-      fields[i]->SetValue(i < values.size() ? values[i] : TValue{});
-    }
+    fields[i]->SetValue(i < values.size() ? values[i] : TValue{});
   }
   const int index = ChooseSearchIndex(fields, case_insensitive);
   if (index < 0) {
@@ -90,8 +77,8 @@ int TTable::LocateRecord(const std::string& key_fields, const std::vector<TValue
         table_io_->ReadFieldOfRecord(stored, record_no, field_no);
         const storage::TFieldBufferItem& key =
             scratch.field_buffers[static_cast<std::size_t>(field_no)];
-        if (storage::TTableIO::CompareKeyField(key.Bytes(), stored.Bytes(), partial,
-                                               case_insensitive, key.FieldType) != 0) {
+        if (storage::CompareKeyField(key.Bytes(), stored.Bytes(), partial, case_insensitive,
+                                     key.FieldType) != 0) {
           equal = false;
           break;
         }
@@ -102,9 +89,10 @@ int TTable::LocateRecord(const std::string& key_fields, const std::vector<TValue
     }
   } else {
     const storage::TRecordList& list = table_io_->RecordList(storage::IndexList(index));
-    const storage::TSearchResult result =
-        table_io_->SearchIndex(scratch.field_buffers, list, partial, 0, index);
-    if (result.state == 0) {
+    const storage::TSearchResult result = table_io_->SearchIndex(
+        scratch.field_buffers, list, index,
+        {partial ? storage::TKeyMatch::Prefix : storage::TKeyMatch::Whole});
+    if (result.Found()) {
       found = PositionOfRecordNo(list[static_cast<std::size_t>(result.position)].RecordNo, list,
                                  result.position);
     }
@@ -157,16 +145,8 @@ int TTable::KeyPosition() {
   if (index_idx_ < 0 || order_.empty()) {
     return index_idx_ < 0 ? CursorRecordCount() : 0;
   }
-  const storage::TSearchResult result =
-      table_io_->SearchIndex(RecordBuffer().field_buffers, order_, false, 0, index_idx_);
-  switch (result.state) {
-    case -2:
-      return 0;
-    case -1:
-      return result.position;
-    default:
-      return result.position + 1;
-  }
+  return table_io_->SearchIndex(RecordBuffer().field_buffers, order_, index_idx_)
+      .InsertionPoint();
 }
 
 }  // namespace database::access

@@ -97,15 +97,19 @@ void TTable::ApplyMasterRange() {
 
 bool TTable::CutOrderToRange() {
   const auto n = range_field_count_;
-  const storage::TSearchResult start = table_io_->SearchIndexBound(
-      RangeStartBuffer().field_buffers, order_, false, n, true, index_idx_);
-  if (start.state == -2) {
+  using storage::TKeyBound;
+  using storage::TSearchState;
+  const storage::TSearchResult start =
+      table_io_->SearchIndex(RangeStartBuffer().field_buffers, order_, index_idx_,
+                             {storage::TKeyMatch::Whole, n, TKeyBound::First});
+  if (start.state == TSearchState::EmptyList) {
     return false;
   }
-  const storage::TSearchResult end = table_io_->SearchIndexBound(
-      RangeEndBuffer().field_buffers, order_, false, n, false, index_idx_);
-  const int from = start.position + (start.state == 1 ? 1 : 0);
-  const int to = end.position - (end.state == -1 ? 1 : 0);
+  const storage::TSearchResult end =
+      table_io_->SearchIndex(RangeEndBuffer().field_buffers, order_, index_idx_,
+                             {storage::TKeyMatch::Whole, n, TKeyBound::Last});
+  const int from = start.position + (start.state == TSearchState::After ? 1 : 0);
+  const int to = end.position - (end.state == TSearchState::Before ? 1 : 0);
   if (to < from) {
     order_.clear();
   } else {

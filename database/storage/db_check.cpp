@@ -324,7 +324,7 @@ class TChecker {
       if (p == 0) {
         continue;
       }
-      const int order = table.CompareKey(previous.Buffers(), list[p].RecordNo, index, false, 0);
+      const int order = table.CompareKey(previous.Buffers(), list[p].RecordNo, index, TKeyMatch::Whole, 0);
       if (order > 0) {
         Find(where + ": record " + Num(list[p - 1].RecordNo) + " ('" +
              KeyText(previous.Buffers(), def) + "') comes before record " +

@@ -46,13 +46,7 @@ std::optional<std::uint64_t> ParseMemoryName(const std::string& name) {
 
 }  // namespace
 
-TDBFileIO::TDBFileIO(TDBMediumType medium, bool exclusive)
-    : medium_(medium), exclusive_(exclusive) {}
-
 TDBFileIO::~TDBFileIO() {
-  if (lock_depth_ > 0 && disk_stream_ && !exclusive_) {
-    disk_stream_->UnlockByte(kLockByte);
-  }
   Close();
 }
 
@@ -144,11 +138,11 @@ void TDBFileIO::Open(const std::string& file_name, TDBMediumType medium, std::in
 }
 
 void TDBFileIO::Close() {
-  if (lock_depth_ > 0 && disk_stream_ && !exclusive_) {
+  if (lock_hold_ == TLockHold::Byte && disk_stream_) {
     disk_stream_->UnlockByte(kLockByte);
   }
   lock_depth_ = 0;
-  lock_without_byte_ = false;
+  lock_hold_ = TLockHold::None;
   disk_stream_.reset();
   stream_ = nullptr;
 }
@@ -181,7 +175,7 @@ void TDBFileIO::AcquireLock() {
   if (!IsOpen() || medium_ != mtDisk) {
     return;
   }
-  if (lock_depth_ > 0 && !lock_without_byte_) {
+  if (lock_depth_ > 0 && lock_hold_ != TLockHold::Alone) {
     ++lock_depth_;
     return;
   }
@@ -189,6 +183,7 @@ void TDBFileIO::AcquireLock() {
     // The exclusive open already keeps every other handle, of this process or another, away
     // from the file: nobody can contend for the byte, so it is held without asking the host.
     lock_depth_ = 1;
+    lock_hold_ = TLockHold::Exclusive;
     return;
   }
   const TLockRetryRule rule = lock_retry_source_ ? lock_retry_source_() : TLockRetryRule{};
@@ -204,7 +199,7 @@ void TDBFileIO::AcquireLock() {
   }
   // Inside a read lock taken while alone, the byte is taken now and held to the end of it.
   ++lock_depth_;
-  lock_without_byte_ = false;
+  lock_hold_ = TLockHold::Byte;
   // With the byte held nobody else writes: one look tells whether the cache is still good for
   // the whole operation.
   disk_stream_->StillAlone();
@@ -212,7 +207,7 @@ void TDBFileIO::AcquireLock() {
 }
 
 void TDBFileIO::AcquireReadLock() {
-  if (lock_depth_ > 0 && lock_without_byte_) {
+  if (lock_depth_ > 0 && lock_hold_ == TLockHold::Alone) {
     ++lock_depth_;
     return;
   }
@@ -224,7 +219,7 @@ void TDBFileIO::AcquireReadLock() {
   // Nobody else has opened the file since this handle did: nobody else can write it, and the
   // read is served from this handle's cache as one snapshot.
   lock_depth_ = 1;
-  lock_without_byte_ = true;
+  lock_hold_ = TLockHold::Alone;
   disk_stream_->TrustAloneCheck(true);
 }
 
@@ -233,13 +228,13 @@ void TDBFileIO::ReleaseLock() {
     return;
   }
   if (--lock_depth_ == 0) {
-    if (!exclusive_ && !lock_without_byte_) {
+    if (lock_hold_ == TLockHold::Byte) {
       disk_stream_->UnlockByte(kLockByte);
     }
-    lock_without_byte_ = false;
-    if (!exclusive_) {
+    if (lock_hold_ != TLockHold::Exclusive) {
       disk_stream_->TrustAloneCheck(false);
     }
+    lock_hold_ = TLockHold::None;
   }
 }
 

@@ -44,7 +44,7 @@ class TDBFileIO final {
  public:
   using TProgressEvent = std::function<void(int percent)>;
 
-  TDBFileIO(TDBMediumType medium = mtDisk, bool exclusive = false);
+  TDBFileIO() = default;
   ~TDBFileIO();
   TDBFileIO(const TDBFileIO&) = delete;
   TDBFileIO& operator=(const TDBFileIO&) = delete;
@@ -150,9 +150,17 @@ class TDBFileIO final {
   template <class TWork>
   void UnderGateway(TWork&& work);
 
+  // What a file lock taken by AcquireLock or AcquireReadLock holds while lock_depth_ > 0.
+  enum class TLockHold : std::uint8_t {
+    None,
+    Exclusive,  // nothing: the exclusive open keeps every other handle away
+    Byte,       // byte 1
+    Alone,      // nothing: a read while nobody else has opened the file, from the page cache
+  };
+
   std::string file_name_;
-  TDBMediumType medium_;
-  bool exclusive_;
+  TDBMediumType medium_ = mtDisk;  // as the last Open gave it
+  bool exclusive_ = false;         // as the last Open gave it
   std::unique_ptr<TDBFileStream> disk_stream_;  // owned, for mtDisk
   platform::TPositionedStream* stream_ =
       nullptr;  // the open stream: disk_stream_ or a caller's memory stream
@@ -166,8 +174,8 @@ class TDBFileIO final {
   TDataProcessBlock block_;
   TTableDirectory directory_;
   std::recursive_mutex gateway_;  // serialises the four encode/decode operations
-  int lock_depth_ = 0;  // nested AcquireLock calls; the byte is held while > 0, unless...
-  bool lock_without_byte_ = false;  // ...the outermost was a read lock taken while alone
+  int lock_depth_ = 0;  // nested AcquireLock and AcquireReadLock calls
+  TLockHold lock_hold_ = TLockHold::None;
   std::function<TLockRetryRule()> lock_retry_source_;
   std::function<void(std::int64_t, std::size_t)> before_write_;  // may be empty
 };

@@ -67,33 +67,79 @@ void TDBFileStream::DropCache() {
   alone_ = false;
   cached_ = false;
   pages_.clear();
+  scan_.clear();
+  arena_ = platform::TLargeBuffer();
+  next_page_read_ = -1;
 }
 
 TDBFileStream::TPage* TDBFileStream::FindPage(std::int64_t page_no) {
-  if (pages_.empty()) {
-    return nullptr;
+  for (std::vector<TPage>* places : {&pages_, &scan_}) {
+    if (!places->empty()) {
+      TPage& page = (*places)[static_cast<std::size_t>(page_no) % places->size()];
+      if (page.page_no == page_no) {
+        return &page;
+      }
+    }
   }
-  TPage* page = pages_[static_cast<std::size_t>(page_no) % kMaxCachedPages].get();
-  return page != nullptr && page->page_no == page_no ? page : nullptr;
+  return nullptr;
 }
 
 TDBFileStream::TPage& TDBFileStream::CachedPage(std::int64_t page_no) {
+  if (TPage* const found = FindPage(page_no)) {
+    return *found;
+  }
+  const bool scanning = page_no == next_page_read_;
+  read_ahead_ = scanning ? std::min(read_ahead_ * 2, kScanPages) : 1;
+  // Pages past the end of the file, or already held, are not read ahead.
+  const std::int64_t pages_in_file =
+      (size_ + static_cast<std::int64_t>(kPageSize) - 1) / static_cast<std::int64_t>(kPageSize);
+  std::size_t count = 1;
+  while (count < read_ahead_ && page_no + static_cast<std::int64_t>(count) < pages_in_file &&
+         FindPage(page_no + static_cast<std::int64_t>(count)) == nullptr) {
+    ++count;
+  }
+  // A file the slots can hold keeps what a scan read for the reads after it; a larger one
+  // would push every page out before it is read again.
+  const bool into_ring =
+      scanning && pages_in_file > static_cast<std::int64_t>(kMaxCachedPages);
   if (pages_.empty()) {
-    pages_.resize(kMaxCachedPages);
+    arena_ = platform::TLargeBuffer((kMaxCachedPages + kScanPages) * kPageSize);
+    std::uint8_t* bytes = arena_.Bytes().data();
+    for (std::vector<TPage>* places : {&pages_, &scan_}) {
+      places->resize(places == &pages_ ? kMaxCachedPages : kScanPages);
+      for (TPage& page : *places) {
+        page.bytes = bytes;
+        bytes += kPageSize;
+      }
+    }
   }
-  std::unique_ptr<TPage>& slot = pages_[static_cast<std::size_t>(page_no) % kMaxCachedPages];
-  if (slot == nullptr) {
-    slot = std::make_unique<TPage>();
-  } else if (slot->page_no == page_no) {
-    return *slot;
+  std::vector<TPage>& places = into_ring ? scan_ : pages_;
+  ReadPages(page_no, count, places);
+  next_page_read_ = page_no + static_cast<std::int64_t>(count);
+  return places[static_cast<std::size_t>(page_no) % places.size()];
+}
+
+void TDBFileStream::ReadPages(std::int64_t page_no, std::size_t count,
+                              std::vector<TPage>& places) {
+  std::array<std::span<std::uint8_t>, kScanPages> buffers;
+  const auto place = [&](std::size_t i) -> TPage& {
+    return places[static_cast<std::size_t>(page_no + static_cast<std::int64_t>(i)) %
+                  places.size()];
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    // Should the read fail, the place holds no page. Bytes past `valid` are never read, so
+    // the earlier page's bytes may stay there.
+    place(i).page_no = -1;
+    buffers[i] = std::span<std::uint8_t>(place(i).bytes, kPageSize);
   }
-  // Bytes past `valid` are never read, so the earlier page's bytes may stay there. Should the
-  // read fail, the slot holds no page.
-  slot->page_no = -1;
-  slot->valid =
-      file_.ReadAt(static_cast<std::uint64_t>(page_no * kPageSize + start_offset_), slot->bytes);
-  slot->page_no = page_no;
-  return *slot;
+  const std::size_t read = file_.ReadAt(
+      static_cast<std::uint64_t>(page_no * static_cast<std::int64_t>(kPageSize) + start_offset_),
+      std::span<const std::span<std::uint8_t>>(buffers.data(), count));
+  for (std::size_t i = 0; i < count; ++i) {
+    TPage& page = place(i);
+    page.valid = std::min(kPageSize, read - std::min(read, i * kPageSize));
+    page.page_no = page_no + static_cast<std::int64_t>(i);
+  }
 }
 
 std::size_t TDBFileStream::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
@@ -116,7 +162,7 @@ std::size_t TDBFileStream::ReadAt(std::uint64_t offset, std::span<std::uint8_t> 
       break;
     }
     const std::size_t count = std::min(buffer.size() - done, page.valid - offset);
-    std::copy_n(page.bytes.begin() + static_cast<std::ptrdiff_t>(offset), count,
+    std::copy_n(page.bytes + offset, count,
                 buffer.begin() + static_cast<std::ptrdiff_t>(done));
     done += count;
   }
@@ -143,12 +189,11 @@ void TDBFileStream::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> 
     const std::int64_t to = std::min(end, page_start + page_size);
     if (from - page_start > static_cast<std::int64_t>(page.valid)) {
       // A gap the file fills with zeros.
-      std::fill(page.bytes.begin() + static_cast<std::ptrdiff_t>(page.valid),
-                page.bytes.begin() + static_cast<std::ptrdiff_t>(from - page_start),
+      std::fill(page.bytes + page.valid, page.bytes + (from - page_start),
                 std::uint8_t{0});
     }
     std::copy(data.begin() + (from - position), data.begin() + (to - position),
-              page.bytes.begin() + static_cast<std::ptrdiff_t>(from - page_start));
+              page.bytes + (from - page_start));
     page.valid = std::max(page.valid, static_cast<std::size_t>(to - page_start));
   }
   size_ = std::max(size_, end);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/large_buffer.h"
 #include "platform/positioned_stream.h"
 
 namespace database::storage {
@@ -64,16 +65,25 @@ class TDBFileStream final : public platform::TPositionedStream {
   // pages, kept current by every write (which still goes to the file at once), and the size
   // is known without asking the host.
   // Page n lives in slot n % kMaxCachedPages: a page read replaces the slot's earlier page,
-  // so the cache stays full once warm and never allocates again.
+  // so the cache stays full once warm and never allocates again. A miss right after the
+  // pages the last miss read is a scan: it reads that many more pages ahead, doubling up to
+  // kScanPages, in one request; any other miss reads its page alone. In a file larger than
+  // the slots, a scan reads into a ring of kScanPages pages of its own, so that it neither
+  // pushes the other pages out nor touches new memory for every page (which costs more than
+  // reading the page); otherwise pages go to their slots. A page is held in one place at most.
   static constexpr std::size_t kPageSize = 4096;
-  static constexpr std::size_t kMaxCachedPages = 2048;  // 8 MiB
+  static constexpr std::size_t kScanPages = 32;                        // 128 KiB
+  static constexpr std::size_t kMaxCachedPages = 2048 - kScanPages;  // 8 MiB with the ring
   struct TPage {
-    std::array<std::uint8_t, kPageSize> bytes{};
-    std::size_t valid = 0;      // bytes of the page that the file holds; the rest is unused
-    std::int64_t page_no = -1;  // the page held; -1: none
+    std::uint8_t* bytes = nullptr;  // kPageSize bytes in arena_; past `valid`: whatever was there
+    std::size_t valid = 0;          // bytes of the page that the file holds; the rest is unused
+    std::int64_t page_no = -1;      // the page held; -1: none
   };
   TPage& CachedPage(std::int64_t page_no);
-  // The slot's page when it holds page `page_no`, else null.
+  // Reads `count` pages from `page_no` into `places` (the slots or the scan ring), page n at
+  // n % places.size().
+  void ReadPages(std::int64_t page_no, std::size_t count, std::vector<TPage>& places);
+  // Page `page_no` from its slot or the scan ring, or null.
   TPage* FindPage(std::int64_t page_no);
   void DropCache();
 
@@ -84,7 +94,12 @@ class TDBFileStream final : public platform::TPositionedStream {
   bool alone_ = false;   // a shared open whose cache lasts while nobody else opens the file
   bool trust_alone_check_ = false;
   std::int64_t size_ = 0;  // the file's size less the start offset, while cached_
-  std::vector<std::unique_ptr<TPage>> pages_;  // the slots, made on first use; empty until then
+  // The bytes of the slots, then of the scan ring: one block taken at the first miss.
+  platform::TLargeBuffer arena_;
+  std::vector<TPage> pages_;  // the slots, kMaxCachedPages once made; empty until then
+  std::vector<TPage> scan_;   // the scan ring, kScanPages once made
+  std::int64_t next_page_read_ = -1;  // the page after those the last miss read
+  std::size_t read_ahead_ = 1;        // pages the next scanning miss reads
 };
 
 // A database held in memory by its caller, who owns it and keeps it alive while a database

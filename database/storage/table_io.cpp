@@ -4,13 +4,10 @@
 #include <cstring>
 #include <limits>
 
-#include "database/storage/blob_format.h"
 #include "database/storage/database_error.h"
 #include "database/storage/db_file_io.h"
 #include "database/storage/field_types.h"
 #include "database/storage/file_header_format.h"
-#include "database/storage/optim_blob_stream.h"
-#include "database/storage/record_format.h"
 #include "platform/collation.h"
 #include "platform/scope_guard.h"
 
@@ -57,12 +54,11 @@ void TTableIO::Close() {
 void TTableIO::ClearLoaded() {
   field_defs_.Clear();
   index_defs_.Clear();
-  lists_.clear();
+  lists_.Clear();
   record_tab_.clear();
   record_tab_blocks_.clear();
   chains_.clear();
-  field_offsets_.clear();
-  record_size_ = 0;
+  image_.Clear();
   auto_inc_field_ = -1;
   key_cache_.Clear();
   stale_ = false;
@@ -90,7 +86,7 @@ void TTableIO::LoadTable() {
   LoadIndexDefs();
   LoadRecordTab();
   LoadLists();
-  ComputeRecordLayout();
+  image_.SetUp();
   FindAutoIncField();
   SetUpKeyCache();
 }
@@ -161,62 +157,23 @@ void TTableIO::CreateChains() {
 }
 
 void TTableIO::LoadLists() {
-  lists_.clear();
-  lists_.resize(header_.indexes.size() + 1);
-  LoadList(PhysicalList());
-  for (std::size_t i = 0; i < header_.indexes.size(); ++i) {
-    LoadList(IndexList(static_cast<int>(i)));
-  }
-}
-
-void TTableIO::LoadList(TListId list) {
-  auto loaded = std::make_unique<TRecordList>();
-  if (list.IsPhysical()) {
-    for (std::size_t k = 0; k < record_tab_.size(); ++k) {
-      if (record_tab_[k].delete_flag == kRecordLive) {
-        loaded->push_back(RecordRef{record_tab_[k].data_offset, static_cast<std::int32_t>(k)});
-      }
+  TRecordList physical;
+  for (std::size_t k = 0; k < record_tab_.size(); ++k) {
+    if (record_tab_[k].delete_flag == kRecordLive) {
+      physical.push_back(RecordRef{record_tab_[k].data_offset, static_cast<std::int32_t>(k)});
     }
-  } else {
-    const std::size_t index = static_cast<std::size_t>(list.Index());
-    const TIndexEntry& entry = header_.indexes[index];
+  }
+  std::vector<TRecordList> index_lists(header_.indexes.size());
+  for (std::size_t i = 0; i < header_.indexes.size(); ++i) {
+    const TIndexEntry& entry = header_.indexes[i];
+    // An index without an index tab has an empty list.
     if (entry.index_tab_offset != 0) {
       std::vector<TIndexTabItem> nodes;
-      chains_[index].Load(entry.index_tab_offset, header_.record_total, nodes);
-      *loaded = TIndexChain::Walk(entry.chain_head, nodes, record_tab_);
+      chains_[i].Load(entry.index_tab_offset, header_.record_total, nodes);
+      index_lists[i] = TIndexChain::Walk(entry.chain_head, nodes, record_tab_);
     }
   }
-  lists_[list.Slot()] = std::move(loaded);
-}
-
-const TRecordList& TTableIO::RecordList(TListId list) {
-  if (list.Slot() >= lists_.size()) {
-    RaiseDatabaseError(TDbMessage::GeneralError);
-  }
-  if (!lists_[list.Slot()]) {
-    LoadRecordTab();
-    LoadList(list);
-  }
-  return *lists_[list.Slot()];
-}
-
-TRecordList& TTableIO::List(TListId list) {
-  if (list.Slot() >= lists_.size() || !lists_[list.Slot()]) {
-    RaiseDatabaseError(TDbMessage::GeneralError);
-  }
-  return *lists_[list.Slot()];
-}
-
-void TTableIO::ComputeRecordLayout() {
-  std::vector<std::uint8_t> types;
-  std::vector<std::int32_t> sizes;
-  for (const TStoredFieldDef& def : field_defs_) {
-    types.push_back(def.FieldType());
-    sizes.push_back(def.Size());
-  }
-  TRecordLayout layout = ComputeLayout(types, sizes);
-  field_offsets_ = std::move(layout.field_offsets);
-  record_size_ = layout.record_size;
+  lists_.Assign(std::move(physical), std::move(index_lists));
 }
 
 void TTableIO::FindAutoIncField() {
@@ -227,16 +184,6 @@ void TTableIO::FindAutoIncField() {
       return;
     }
   }
-}
-
-bool TTableIO::IsEncryptedField(int field_no) const {
-  return file_io_.Encrypted() &&
-         field_defs_.Item(static_cast<std::size_t>(field_no)).ProcessMode() == 0;
-}
-
-bool TTableIO::IsCompressedField(int field_no) const {
-  const TStoredFieldDef& def = field_defs_.Item(static_cast<std::size_t>(field_no));
-  return file_io_.Compressed() && IsBlobType(def.FieldType()) && def.ProcessMode() == 0;
 }
 
 std::int32_t TTableIO::PrimaryIndexNo() const {
@@ -263,59 +210,24 @@ void TTableIO::ReadRecord(TFieldBuffers& buffers, const TRecordList& list, int p
   // Reading only: while nobody else has the file open, served from the page cache.
   const TFileLockGuard lock(file_io_, TLockPurpose::ReadOnly);
   const RecordRef ref = list[static_cast<std::size_t>(position)];
-  std::vector<std::uint8_t>& image = read_image_;
-  image.assign(static_cast<std::size_t>(record_size_), 0);
-  file_io_.ReadAt(ref.DataOffset, image);
-  const std::size_t count = std::min(buffers.Count(), field_defs_.Count());
-  for (std::size_t i = 0; i < count; ++i) {
-    TFieldBufferItem& item = buffers[i];
-    if (!item.Active) {
-      continue;
-    }
-    const TStoredFieldDef& def = field_defs_[i];
-    const int field_no = static_cast<int>(i);
-    if (IsBlobType(def.FieldType())) {
-      if (item.Blob != nullptr) {
-        item.Blob->SetSource(&file_io_, ref.DataOffset + field_offsets_[i],
-                             IsEncryptedField(field_no), IsCompressedField(field_no));
-      }
-      continue;
-    }
-    const std::int32_t width = FieldStorageWidth(def.FieldType(), def.Size());
-    const std::size_t length = std::min<std::size_t>(
-        static_cast<std::size_t>(std::max(item.FieldSize, 0)), static_cast<std::size_t>(width));
-    if (item.Buffer == nullptr || length == 0) {
-      continue;
-    }
-    const auto stored = FieldBytes(std::span<const std::uint8_t>(image), field_offsets_[i], width);
-    file_io_.DecodeBuffer(stored.data(), item.Buffer, IsEncryptedField(field_no), length);
-  }
-}
-
-int TTableIO::PhysicalPosition(const TRecordList& list, int position) {
-  if (position < 0 || static_cast<std::size_t>(position) >= list.size()) {
-    return -1;
-  }
-  const TRecordList& physical = List(PhysicalList());
-  const std::int32_t record_no = list[static_cast<std::size_t>(position)].RecordNo;
-  const auto found =
-      std::lower_bound(physical.begin(), physical.end(), record_no,
-                       [](const RecordRef& ref, std::int32_t no) { return ref.RecordNo < no; });
-  if (found == physical.end() || found->RecordNo != record_no) {
-    return -1;
-  }
-  return static_cast<int>(found - physical.begin());
+  read_image_.assign(static_cast<std::size_t>(image_.Size()), 0);
+  file_io_.ReadAt(ref.DataOffset, read_image_);
+  image_.Decode(read_image_, ref.DataOffset, buffers);
 }
 
 void TTableIO::ReadFieldOfRecord(crypto::TMemoryStream& target, std::int32_t record_no,
                                  int field_no) {
   std::array<std::uint8_t, kRecordTabItemSize> bytes{};
   file_io_.ReadAt(RecordTabItemFilePosition(record_no), bytes);
-  const TRecordTabItem item = DecodeRecordTabItem(bytes);
+  ReadFieldAt(target, DecodeRecordTabItem(bytes).data_offset, field_no);
+}
+
+void TTableIO::ReadFieldAt(crypto::TMemoryStream& target, std::int32_t data_offset,
+                           int field_no) {
   const TStoredFieldDef& def = field_defs_.Item(static_cast<std::size_t>(field_no));
   const bool blob = IsBlobType(def.FieldType());
   file_io_.ReadFieldData(
-      target, std::int64_t{item.data_offset} + field_offsets_[static_cast<std::size_t>(field_no)],
+      target, std::int64_t{data_offset} + FieldOffsets()[static_cast<std::size_t>(field_no)],
       FieldImageWidth(def.FieldType(), def.Size()), blob, IsEncryptedField(field_no),
       IsCompressedField(field_no));
 }

@@ -9,8 +9,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,7 +17,9 @@
 #include "database/storage/blob_area_writer.h"
 #include "database/storage/field_buffers.h"
 #include "database/storage/index_chain.h"
+#include "database/storage/index_lists.h"
 #include "database/storage/key_cache.h"
+#include "database/storage/record_image.h"
 #include "database/storage/record_list.h"
 #include "database/storage/record_tab_format.h"
 #include "database/storage/stored_defs.h"
@@ -28,44 +28,30 @@
 namespace database::storage {
 
 class TDBFileIO;
-class TOptimBlobStream;
 
 using TRecordTabItems = std::vector<TRecordTabItem>;
 using TIntegerAry = std::vector<std::int32_t>;
 
-// Sent during an append: once with (PhysicalList(), -1, ref) after the record joined the
-// physical list, then per index i with (IndexList(i), position it is about to take, ref).
-using TInsertNotification = std::function<void(TListId list, int position, const RecordRef& ref)>;
-// Sent during a modify, per index whose list position of the record changes, before the move.
-using TMoveNotification = std::function<void(TListId list, int old_position, int new_position)>;
-
 // Whether an append, modify or delete flushes the file once it is done.
 enum class TFlushMode : std::uint8_t { Keep, Flush };
 
-// Outcome of a binary search over an index-ordered list. state 0: position holds an equal
-// key; -1: the key sorts before the record at position; 1: after it; -2: the list is empty
-// (position -1).
-struct TSearchResult {
-  int position = -1;
-  int state = -2;
-};
-
 // Invariants while open (open count >= 1): the definitions, layout, header copy, record tab
-// items and block offsets describe the table as this reader last read or wrote it; the
-// physical list holds every live record in ascending record number, the list of index i the
-// live records in its key order. Closed: no definitions and no lists; the table number and
-// the header copy survive. Points at the file reader, which must outlive it.
+// items and block offsets describe the table as this reader last read or wrote it; the lists
+// hold every live record, the physical list in ascending record number, the list of index i in
+// its key order. Closed: no definitions and no lists; the table number and the header copy
+// survive. Points at the file reader, which must outlive it.
 //
-// The reader is the facade of the table's operations; each concept it uses has its own file:
-// index_chain.h reads and relinks the chains on disk, key_cache.h keeps stored keys in
-// memory, key_compare.h orders one key field, key_text.h formats keys for messages,
-// blob_area_writer.h writes BLOB areas and record_list.h names the lists. table_io.cpp loads
-// the table and reads records, table_index.cpp searches the index lists and plans where a
-// record goes in them, and table_write.cpp appends, modifies and deletes.
-class TTableIO final {
+// The reader loads the table and keeps the order of its writes; each concept it uses has its
+// own file: index_lists.h holds the lists in memory, searches them and plans where a record
+// goes; record_image.h moves values between a record image and the field buffers;
+// index_chain.h reads and relinks the chains on disk; key_cache.h keeps stored keys in memory;
+// blob_area_writer.h writes BLOB areas. table_io.cpp loads the table and reads records,
+// table_write.cpp appends, modifies and deletes, table_index.cpp carries those writes into the
+// index chains.
+class TTableIO final : private TStoredKeySource {
  public:
   explicit TTableIO(TDBFileIO& file_io);
-  ~TTableIO();
+  ~TTableIO() override;
   TTableIO(const TTableIO&) = delete;
   TTableIO& operator=(const TTableIO&) = delete;
 
@@ -83,26 +69,21 @@ class TTableIO final {
 
   const TStoredFieldDefs& FieldDefs() const { return field_defs_; }
   const TStoredIndexDefs& IndexDefs() const { return index_defs_; }
-  std::int32_t RecordSize() const { return record_size_; }
-  const TIntegerAry& FieldOffsets() const { return field_offsets_; }
+  std::int32_t RecordSize() const { return image_.Size(); }
+  // Entry i: the byte position of field i in a record image.
+  const TIntegerAry& FieldOffsets() const { return image_.FieldOffsets(); }
   std::int32_t AutoIncFieldNo() const { return auto_inc_field_; }
   const TTableHeader& Header() const { return header_; }
-  std::span<const std::uint8_t, kTableHeaderSize> HeaderBytes() const { return header_bytes_; }
-  const TRecordTabItems& RecordTabItems() const { return record_tab_; }
-  const TIntegerAry& RecordTabBlocks() const { return record_tab_blocks_; }
-  const TIntegerAry& IndexTabBlocks(int index) const {
-    return chains_.at(static_cast<std::size_t>(index)).Blocks();
-  }
 
   // The database's encryption flag and a processing mode of 0.
-  bool IsEncryptedField(int field_no) const;
+  bool IsEncryptedField(int field_no) const { return image_.IsEncryptedField(field_no); }
   // The database's compression flag, a BLOB type and a processing mode of 0.
-  bool IsCompressedField(int field_no) const;
+  bool IsCompressedField(int field_no) const { return image_.IsCompressedField(field_no); }
   // The first index with tiPrimary, or -1.
   std::int32_t PrimaryIndexNo() const;
 
-  // The list `list`, built first when absent (reading the record tab again).
-  const TRecordList& RecordList(TListId list);
+  // The list `list`; raises "General error" for a list the table does not have.
+  const TRecordList& RecordList(TListId list) const { return lists_.List(list); }
 
   // Reads the record at `position` of `list` into the active items of `buffers`; BLOB items
   // only learn where their value lies. Inactive items are left untouched.
@@ -126,47 +107,41 @@ class TTableIO final {
   // ModifyRecord when the record is gone.
   void DeleteRecord(int physical_position, TFlushMode flush);
   // The physical-list position of the record at `position` of `list`, or -1.
-  int PhysicalPosition(const TRecordList& list, int position);
+  int PhysicalPosition(const TRecordList& list, int position) const {
+    return lists_.PhysicalPosition(list, position);
+  }
+  // The position in list `to` of the record at `position` of list `from`, or -1.
+  int MapPosition(TListId from, int position, TListId to) const {
+    return lists_.MapPosition(from, position, to);
+  }
   // The decoded stored bytes of field `field_no` of record `record_no` (a BLOB field: its
   // value). Takes no file lock.
   void ReadFieldOfRecord(crypto::TMemoryStream& target, std::int32_t record_no, int field_no);
 
-  // Key comparison, -1, 0 or 1: the key value against a stored value of the same type.
-  static int CompareKeyField(std::span<const std::uint8_t> key,
-                             std::span<const std::uint8_t> stored, bool partial,
-                             bool case_insensitive, std::uint8_t field_type);
   // The key in `buffers` against record `record_no` over the first `field_count` key fields
-  // of index `index` (0: all).
-  int CompareKey(const TFieldBuffers& buffers, std::int32_t record_no, int index, bool partial,
-                 int field_count);
-  // The key of CompareKey taken apart once for the many comparisons of a search.
-  struct TSearchKey;
-  TSearchKey PrepareSearchKey(const TFieldBuffers& buffers, int index, bool partial,
-                              int field_count) const;
-  int CompareKey(const TSearchKey& key, std::int32_t record_no);
-  TSearchResult SearchIndex(const TFieldBuffers& buffers, const TRecordList& list, bool partial,
-                            int field_count, int index);
-  // As SearchIndex, but on equal keys goes on to the first (`first`) or last equal key.
-  TSearchResult SearchIndexBound(const TFieldBuffers& buffers, const TRecordList& list,
-                                 bool partial, int field_count, bool first, int index);
-  int FindInsertPosition(const TFieldBuffers& buffers, int index);
-  void CheckUniqueForAppend(const TFieldBuffers& buffers);
-  void CheckUniqueForModify(const TFieldBuffers& buffers, int physical_position);
-  // The position in list `to` of the record at `position` of list `from`, or -1.
-  int MapPosition(TListId from, int position, TListId to);
-  // The position in `list` of the record at `position` of index `index`'s list, or -1.
-  int PositionInList(int index, int position, const TRecordList& list);
+  // of index `index` (0: all): -1, 0 or 1.
+  int CompareKey(const TFieldBuffers& buffers, std::int32_t record_no, int index, TKeyMatch match,
+                 int field_count) {
+    return lists_.CompareKey(buffers, record_no, index, match, field_count);
+  }
+  // The binary search for the key in `buffers` over `list`, a list in the key order of index
+  // `index` (an index list or a cursor's copy of one); with a bound, the first or last of
+  // equal keys (SearchIndexBound).
+  TSearchResult SearchIndex(const TFieldBuffers& buffers, const TRecordList& list, int index,
+                            const TKeySearch& search = {}) {
+    return lists_.SearchIndex(buffers, list, index, search);
+  }
 
  private:
+  friend class TTableIOInspector;  // tests look at the loaded state through it
+
   void LoadTable();
   void LoadFieldDefs();
   void LoadIndexDefs();
   void LoadRecordTab();
   // Builds every list afresh from the record tab and the chains.
   void LoadLists();
-  void LoadList(TListId list);
   void CreateChains();
-  void ComputeRecordLayout();
   void FindAutoIncField();
   void ClearLoaded();
 
@@ -179,12 +154,10 @@ class TTableIO final {
   // and end-of-file positions are taken from the file as it is now.
   void BringUpToDate();
   void ReloadState();
-  // The physical-list position of record `record_no` after BringUpToDate; raises "Record %s
-  // was deleted by another process" when it is no longer there.
-  int PhysicalPositionOfRecord(std::int32_t record_no);
   // Under the file lock, before a modify or delete: the physical-list position, after
   // BringUpToDate, of the record now at `physical_position`. Raises "General error" for a
-  // position outside the list, and as PhysicalPositionOfRecord.
+  // position outside the list, and "Record %s was deleted by another process" when the record
+  // is no longer there.
   int CurrentPhysicalPosition(int physical_position);
   void WriteWholeHeader();
   // Writes `run` of the header bytes `bytes` to the table's header in the file.
@@ -192,44 +165,39 @@ class TTableIO final {
                       const TTableHeaderRun& run);
   std::int64_t RecordTabItemFilePosition(std::int32_t record_no) const;
   void MarkDeleted(std::int32_t record_no);
-  // Where a new record goes in one index: its list position and the chain item it gets.
+
+  // The index side of an append: where the record goes in every index (its lists' plan) and
+  // the chain node it gets there, decided before anything is written.
   struct TIndexInsert {
-    int position = 0;
-    TIndexTabItem item;                    // the new record's own node (its successor in the chain)
-    std::int32_t predecessor = kChainEnd;  // record whose node is relinked to it; -1: none
+    TIndexLists::TInsert place;
+    TIndexTabItem item;  // the new record's own node (its successor in the chain)
   };
-  // Decides, before anything is written, where record `record_no` goes in every index.
   std::vector<TIndexInsert> PlanIndexInserts(const TFieldBuffers& buffers, std::int32_t record_no);
   // Links the new record behind its predecessor in each index whose chain head stays.
   void LinkIndexInserts(const std::vector<TIndexInsert>& plan, std::int32_t record_no);
-  // In memory only: the record joins every list, with the insert notifications.
-  void InsertIntoIndexLists(const std::vector<TIndexInsert>& plan, const RecordRef& ref,
-                            const TInsertNotification& notify);
-  // Where a modified record moves in one index: old and new list positions (equal: it stays).
-  struct TIndexMove {
-    int old_position = -1;                     // -1: the record is not in this index's list
-    int new_position = -1;                     // counted in the list that still holds the record
-    int insert_at = -1;                        // its position once it has left the list
-    std::int32_t old_predecessor = kChainEnd;  // record before it at its old place; -1: head
-    std::int32_t new_predecessor = kChainEnd;  // record before it at its new place; -1: head
-    bool Moves() const { return old_position >= 0 && new_position != old_position; }
-  };
-  std::vector<TIndexMove> PlanIndexMoves(const TFieldBuffers& buffers, int physical_position);
-  // Takes the record out of the chain of every index it leaves its place in.
-  void UnlinkIndexMoves(const std::vector<TIndexMove>& plan, std::int32_t record_no);
-  // Links it in at its new place in each of those chains.
-  void LinkIndexMoves(const std::vector<TIndexMove>& plan, std::int32_t record_no);
-  void MoveInIndexLists(const std::vector<TIndexMove>& plan, const TMoveNotification& notify);
-  void RemoveFromIndexes(int physical_position);
-  TRecordList& List(TListId list);
+  // The last step of an append, in memory: the record joins every list, with the insert
+  // notifications.
+  void InsertIntoIndexes(const std::vector<TIndexInsert>& plan, const RecordRef& ref,
+                         const TInsertNotification& notify);
+  // RepositionInIndexes, on disk, around the rewrite of the image: the record leaves the chain
+  // of every index it leaves its place in...
+  void UnlinkIndexMoves(const std::vector<TIndexLists::TMove>& plan, std::int32_t record_no);
+  // ...and is linked in at its new place in each of those chains.
+  void LinkIndexMoves(const std::vector<TIndexLists::TMove>& plan, std::int32_t record_no);
   TBlobCoding BlobCoding(int field_no) const {
     return TBlobCoding{IsCompressedField(field_no), IsEncryptedField(field_no)};
   }
-  // The stored bytes of key field `field_no` of record `record_no`, from the key cache when it
-  // holds them, else read into `scratch`.
+  // TStoredKeySource: the stored bytes of key field `field_no` of record `record_no`, from the
+  // key cache when it holds them, else read into `scratch`.
   std::span<const std::uint8_t> StoredKeyField(std::int32_t record_no, int field_no,
-                                               crypto::TMemoryStream& scratch);
+                                               crypto::TMemoryStream& scratch) override;
   void SetUpKeyCache();
+  // The decoded stored bytes of field `field_no` of the record image at `data_offset`.
+  void ReadFieldAt(crypto::TMemoryStream& target, std::int32_t data_offset, int field_no);
+  // ReadFieldOfRecord for a key comparison: a record this reader knows has its image where its
+  // record tab item in memory says (an image never moves while its record lives), so only
+  // records appended elsewhere since the load need their item read from the file.
+  void ReadKeyField(crypto::TMemoryStream& target, std::int32_t record_no, int field_no);
 
   TDBFileIO& file_io_;  // not owned; outlives the table reader
   int open_count_ = 0;
@@ -237,15 +205,14 @@ class TTableIO final {
   std::int32_t table_no_ = -1;
   TStoredFieldDefs field_defs_;
   TStoredIndexDefs index_defs_;
-  std::int32_t record_size_ = 0;  // bytes of a record image
-  TIntegerAry field_offsets_;     // entry i: byte position of field i in the image
+  TRecordImage image_{file_io_, field_defs_};  // the record layout and its codec
   std::int32_t auto_inc_field_ = -1;
   std::array<std::uint8_t, kTableHeaderSize> header_bytes_{};  // as last read or written
   TTableHeader header_;                                        // decoded from header_bytes_
   TRecordTabItems record_tab_;                                 // item k: record number k
   TIntegerAry record_tab_blocks_;                              // absolute offsets, in chain order
   std::vector<TIndexChain> chains_;                            // per index
-  std::vector<std::unique_ptr<TRecordList>> lists_;  // by TListId::Slot(); null until loaded
+  TIndexLists lists_{field_defs_, index_defs_, *this};         // empty while closed
   TKeyCache key_cache_;                   // caches nothing when keys are read from the file
   std::vector<std::uint8_t> read_image_;  // ReadRecord's scratch copy of one record image
   TBlobAreaWriter blob_writer_;

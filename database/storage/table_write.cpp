@@ -87,24 +87,17 @@ void TTableIO::ReloadState() {
 }
 
 int TTableIO::CurrentPhysicalPosition(int physical_position) {
-  const TRecordList& physical = List(PhysicalList());
+  const TRecordList& physical = RecordList(PhysicalList());
   if (physical_position < 0 || static_cast<std::size_t>(physical_position) >= physical.size()) {
     RaiseDatabaseError(TDbMessage::GeneralError);
   }
   const std::int32_t record_no = physical[static_cast<std::size_t>(physical_position)].RecordNo;
   BringUpToDate();
-  return PhysicalPositionOfRecord(record_no);
-}
-
-int TTableIO::PhysicalPositionOfRecord(std::int32_t record_no) {
-  const TRecordList& physical = List(PhysicalList());
-  const auto found =
-      std::lower_bound(physical.begin(), physical.end(), record_no,
-                       [](const RecordRef& ref, std::int32_t no) { return ref.RecordNo < no; });
-  if (found == physical.end() || found->RecordNo != record_no) {
+  const int current = lists_.PhysicalPositionOfRecord(record_no);
+  if (current < 0) {
     RaiseDatabaseError(TDbMessage::RecordDeletedElsewhere, Num(record_no));
   }
-  return static_cast<int>(found - physical.begin());
+  return current;
 }
 
 void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
@@ -113,7 +106,7 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
   const TFileLockGuard lock(file_io_);
   BringUpToDate();
   CheckIndexTabs();
-  CheckUniqueForAppend(buffers);
+  lists_.CheckUniqueForAppend(buffers);
   const std::int32_t record_no = header_.record_total;
   if (record_no == std::numeric_limits<std::int32_t>::max()) {
     RaiseDatabaseError(TDbMessage::DatabaseFull);
@@ -138,17 +131,6 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
     }
   }
 
-  const std::size_t count = std::min(buffers.Count(), field_defs_.Count());
-  for (std::size_t i = 0; i < count; ++i) {
-    TFieldBufferItem& item = buffers[i];
-    if (item.Active && IsTextType(field_defs_[i].FieldType()) && item.Buffer != nullptr &&
-        item.FieldSize > 0) {
-      const std::size_t size = static_cast<std::size_t>(item.FieldSize);
-      const std::size_t length = strnlen(reinterpret_cast<const char*>(item.Buffer), size - 1);
-      std::fill(item.Buffer + length, item.Buffer + size, std::uint8_t{0});
-    }
-  }
-
   // Everything the record adds at the end of the file (a new record tab block when one is
   // needed, the image, the BLOB areas in field order, then a new index tab block per index when
   // one is needed) is built first and written as one run, so that a value that cannot be
@@ -156,43 +138,27 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
   const std::int64_t end = file_io_.FileSize();
   const bool new_block = record_no % static_cast<std::int32_t>(kItemsPerBlock) == 0;
   const std::int64_t data_offset = new_block ? end + kRecordTabBlockSize : end;
-  if (data_offset + record_size_ > kMaxDatabaseSize) {
+  if (data_offset + RecordSize() > kMaxDatabaseSize) {
     RaiseDatabaseError(TDbMessage::DatabaseFull);
   }
   const std::int32_t image_offset = static_cast<std::int32_t>(data_offset);
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(data_offset - end), 0);
-  std::vector<std::uint8_t> image(static_cast<std::size_t>(record_size_), 0);
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(RecordSize()), 0);
   TNewBlobAreas areas;
-  areas.position = std::int64_t{image_offset} + record_size_;
-  for (std::size_t i = 0; i < count; ++i) {
-    TFieldBufferItem& item = buffers[i];
-    const TStoredFieldDef& def = field_defs_[i];
-    const int field_no = static_cast<int>(i);
-    if (!item.Active && static_cast<std::int32_t>(i) != auto_inc_field_) {
-      continue;
-    }
-    if (IsBlobType(def.FieldType())) {
-      if (item.Active && item.Blob != nullptr) {
-        blob_writer_.AddNew(
-            BlobCoding(field_no), *item.Blob,
-            FieldBytes(std::span<std::uint8_t>(image), field_offsets_[i], kBlobFieldWidth), areas);
-      }
-      continue;
-    }
-    const std::int32_t width = FieldStorageWidth(def.FieldType(), def.Size());
-    const auto target = FieldBytes(std::span<std::uint8_t>(image), field_offsets_[i], width);
-    if (!item.Active) {
-      // An auto-increment field the cursor does not show still gets the value it was given.
-      std::array<std::uint8_t, 4> value{};
-      StoreInteger(value, next.last_auto_inc);
-      file_io_.EncodeBuffer(value.data(), target.data(), IsEncryptedField(field_no), value.size());
-      continue;
-    }
-    const std::size_t length = std::min<std::size_t>(
-        static_cast<std::size_t>(std::max(item.FieldSize, 0)), static_cast<std::size_t>(width));
-    if (item.Buffer != nullptr && length > 0) {
-      file_io_.EncodeBuffer(item.Buffer, target.data(), IsEncryptedField(field_no), length);
-    }
+  areas.position = std::int64_t{image_offset} + RecordSize();
+  TImageEncoding encoding;
+  encoding.zero_text_tails = true;
+  image_.Encode(buffers, image, encoding,
+                [&](int field_no, TOptimBlobStream& value, std::span<std::uint8_t> header) {
+                  blob_writer_.AddNew(BlobCoding(field_no), value, header, areas);
+                });
+  if (auto_inc_field_ >= 0 && static_cast<std::size_t>(auto_inc_field_) < buffers.Count() &&
+      !buffers[static_cast<std::size_t>(auto_inc_field_)].Active) {
+    // An auto-increment field the cursor does not show still gets the value it was given.
+    std::array<std::uint8_t, 4> value{};
+    StoreInteger(value, next.last_auto_inc);
+    file_io_.EncodeBuffer(value.data(), image_.FieldIn(image, auto_inc_field_).data(),
+                          IsEncryptedField(auto_inc_field_), value.size());
   }
   if (new_block) {
     EncodeBlockLink(0, tail);
@@ -221,7 +187,7 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
   }
   bool chain_head_moved = false;
   for (std::size_t i = 0; i < plan.size(); ++i) {
-    if (record_no > 0 && plan[i].position == 0) {
+    if (record_no > 0 && plan[i].place.position == 0) {
       next.indexes[i].chain_head = record_no;
       chain_head_moved = true;
     }
@@ -280,9 +246,7 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
   LinkIndexInserts(plan, record_no);
   stale_ = false;
 
-  const RecordRef ref{image_offset, record_no};
-  List(PhysicalList()).push_back(ref);
-  InsertIntoIndexLists(plan, ref, notify);
+  InsertIntoIndexes(plan, RecordRef{image_offset, record_no}, notify);
   key_cache_.RememberAppended(buffers, record_no);
   if (flush == TFlushMode::Flush) {
     file_io_.Flush();
@@ -295,82 +259,70 @@ void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position,
   const TFileLockGuard lock(file_io_);
   physical_position = CurrentPhysicalPosition(physical_position);
   CheckIndexTabs();
-  const RecordRef ref = List(PhysicalList())[static_cast<std::size_t>(physical_position)];
+  const RecordRef ref = RecordList(PhysicalList())[static_cast<std::size_t>(physical_position)];
   // The image is rewritten where the record tab says it lies: a damaged item must never turn
   // that into a write over the fixed blocks or far past the end of the file.
   if (ref.DataOffset < kFirstFreeOffset ||
-      std::int64_t{ref.DataOffset} + record_size_ > file_io_.FileSize()) {
+      std::int64_t{ref.DataOffset} + RecordSize() > file_io_.FileSize()) {
     RaiseDamaged("record " + Num(ref.RecordNo) + " image at " + Num(ref.DataOffset) +
                  " outside the file");
   }
-  std::vector<std::uint8_t> image(static_cast<std::size_t>(record_size_), 0);
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(RecordSize()), 0);
   file_io_.ReadAt(ref.DataOffset, image);
   const std::size_t count = std::min(buffers.Count(), field_defs_.Count());
 
-  // A 0 in the auto-increment field keeps the stored value: the buffer takes it, so that the
-  // uniqueness check and the index positions see the key the record keeps.
+  // A 0 in an auto-increment field keeps the stored value: the buffer of the table's
+  // auto-increment field takes it, so that the uniqueness check and the index positions see
+  // the key the record keeps. A value given raises LastAutoInc when it is above it.
   bool keep_auto_inc = false;
   if (auto_inc_field_ >= 0 && static_cast<std::size_t>(auto_inc_field_) < count) {
     TFieldBufferItem& item = buffers[static_cast<std::size_t>(auto_inc_field_)];
     if (item.Active && item.Buffer != nullptr && item.FieldSize >= 4 &&
         LoadInteger(item.Bytes()) == 0) {
       keep_auto_inc = true;
-      const auto stored = FieldBytes(std::span<const std::uint8_t>(image),
-                                     field_offsets_[static_cast<std::size_t>(auto_inc_field_)], 4);
+      const auto stored = image_.FieldIn(image, auto_inc_field_);
       file_io_.DecodeBuffer(stored.data(), item.Buffer, IsEncryptedField(auto_inc_field_), 4);
     }
   }
-  CheckUniqueForModify(buffers, physical_position);
-  key_cache_.Forget(ref.RecordNo);
-  const std::vector<TIndexMove> plan = PlanIndexMoves(buffers, physical_position);
-
-  // BLOB areas first (a value that outgrows its area goes to the end of the file), then the
-  // record leaves its old place in the chains that move it, then its image, then it is linked
-  // in at its new places. Stopped in between, the record is missing from a chain or holds part
-  // of its new values, which the check names; no other record is touched.
-  stale_ = true;
+  TImageEncoding encoding;
+  std::int32_t last_auto_inc = header_.last_auto_inc;
   for (std::size_t i = 0; i < count; ++i) {
-    TFieldBufferItem& item = buffers[i];
-    if (!item.Active) {
+    const TFieldBufferItem& item = buffers[i];
+    if (!item.Active || field_defs_[i].FieldType() != ftAutoInc || item.Buffer == nullptr ||
+        item.FieldSize <= 0) {
       continue;
     }
-    const TStoredFieldDef& def = field_defs_[i];
-    const int field_no = static_cast<int>(i);
-    if (IsBlobType(def.FieldType())) {
-      if (item.Blob != nullptr) {
-        blob_writer_.Rewrite(
-            BlobCoding(field_no), *item.Blob,
-            FieldBytes(std::span<std::uint8_t>(image), field_offsets_[i], kBlobFieldWidth));
-      }
-      continue;
+    const std::int32_t given = item.FieldSize >= 4 ? LoadInteger(item.Bytes()) : 0;
+    if (keep_auto_inc || given == 0) {
+      encoding.keep_fields.push_back(static_cast<int>(i));  // the stored value stays
+    } else {
+      last_auto_inc = std::max(last_auto_inc, given);
     }
-    const std::int32_t width = FieldStorageWidth(def.FieldType(), def.Size());
-    const auto target = FieldBytes(std::span<std::uint8_t>(image), field_offsets_[i], width);
-    const std::size_t length = std::min<std::size_t>(
-        static_cast<std::size_t>(std::max(item.FieldSize, 0)), static_cast<std::size_t>(width));
-    if (item.Buffer == nullptr || length == 0) {
-      continue;
-    }
-    if (def.FieldType() == ftAutoInc) {
-      const std::int32_t given = length >= 4 ? LoadInteger(item.Bytes()) : 0;
-      if (keep_auto_inc || given == 0) {
-        continue;  // the stored value stays
-      }
-      file_io_.EncodeBuffer(item.Buffer, target.data(), IsEncryptedField(field_no), length);
-      if (given > header_.last_auto_inc) {
-        header_.last_auto_inc = given;
-        EncodeTableHeaderState(header_, header_bytes_);
-        WriteHeaderRun(header_bytes_, kLastAutoIncRun);
-      }
-      continue;
-    }
-    file_io_.EncodeBuffer(item.Buffer, target.data(), IsEncryptedField(field_no), length);
   }
+  lists_.CheckUniqueForModify(buffers, physical_position);
+  key_cache_.Forget(ref.RecordNo);
+  const std::vector<TIndexLists::TMove> plan = lists_.PlanMoves(buffers, physical_position);
+
+  // LastAutoInc first, then the BLOB areas (a value that outgrows its area goes to the end of
+  // the file), then the record leaves its old place in the chains that move it, then its
+  // image, then it is linked in at its new places. Stopped in between, the record is missing
+  // from a chain or holds part of its new values, which the check names; no other record is
+  // touched.
+  stale_ = true;
+  if (last_auto_inc != header_.last_auto_inc) {
+    header_.last_auto_inc = last_auto_inc;
+    EncodeTableHeaderState(header_, header_bytes_);
+    WriteHeaderRun(header_bytes_, kLastAutoIncRun);
+  }
+  image_.Encode(buffers, image, encoding,
+                [&](int field_no, TOptimBlobStream& value, std::span<std::uint8_t> header) {
+                  blob_writer_.Rewrite(BlobCoding(field_no), value, header);
+                });
   UnlinkIndexMoves(plan, ref.RecordNo);
   file_io_.WriteAt(ref.DataOffset, image);
   LinkIndexMoves(plan, ref.RecordNo);
   stale_ = false;
-  MoveInIndexLists(plan, notify);
+  lists_.Move(plan, notify);
   if (flush == TFlushMode::Flush) {
     file_io_.Flush();
   }
@@ -380,12 +332,11 @@ void TTableIO::DeleteRecord(int physical_position, TFlushMode flush) {
   CheckWritable();
   const TFileLockGuard lock(file_io_);
   physical_position = CurrentPhysicalPosition(physical_position);
-  TRecordList& physical = List(PhysicalList());
   stale_ = true;
-  MarkDeleted(physical[static_cast<std::size_t>(physical_position)].RecordNo);
+  MarkDeleted(RecordList(PhysicalList())[static_cast<std::size_t>(physical_position)].RecordNo);
   stale_ = false;
-  RemoveFromIndexes(physical_position);
-  physical.erase(physical.begin() + physical_position);
+  // RemoveFromIndexes: the record leaves every list, in memory only.
+  lists_.Remove(physical_position);
   if (flush == TFlushMode::Flush) {
     file_io_.Flush();
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <ctime>
+#include <span>
 #include <string>
 #include <filesystem>
 #include <vector>
@@ -47,6 +48,46 @@ TEST_F(TFileTest, PositionedWritesAndShortReads) {
   EXPECT_EQ(file.ReadAt(2, back), 5u);
   EXPECT_EQ(back[2], 1);
   EXPECT_EQ(back[4], 3);
+}
+
+// A read into several buffers fills them in order and stops short at the end of the file.
+TEST_F(TFileTest, ReadIntoSeveralBuffers) {
+  TFile file = TFile::Open(PathOf("v.bin"), TFileAccess::ReadWrite, TFileShare::DenyNone,
+                           TFileCreation::CreateAlways);
+  const std::array<std::uint8_t, 10> data{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  file.WriteAt(0, data);
+  std::array<std::uint8_t, 3> a{};
+  std::array<std::uint8_t, 4> b{};
+  std::array<std::uint8_t, 8> c{};
+  const std::array<std::span<std::uint8_t>, 3> buffers{a, b, c};
+  EXPECT_EQ(file.ReadAt(1, buffers), 9u);
+  EXPECT_EQ(a, (std::array<std::uint8_t, 3>{1, 2, 3}));
+  EXPECT_EQ(b, (std::array<std::uint8_t, 4>{4, 5, 6, 7}));
+  EXPECT_EQ(c[1], 9);
+  EXPECT_EQ(c[2], 0);  // not reached: as it was
+}
+
+// The watch of one file tells of its opening by another handle, and only of that: an
+// opening of another watched file leaves it quiet.
+TEST_F(TFileTest, WatchTellsOfAnOpeningOfThisFileOnly) {
+  TFile watched = TFile::Open(PathOf("w.bin"), TFileAccess::ReadWrite, TFileShare::DenyNone,
+                              TFileCreation::CreateAlways);
+  TFile other = TFile::Open(PathOf("o.bin"), TFileAccess::ReadWrite, TFileShare::DenyNone,
+                            TFileCreation::CreateAlways);
+  ASSERT_TRUE(watched.WatchOpens());
+  ASSERT_TRUE(other.WatchOpens());
+  EXPECT_FALSE(watched.OpenedSince());
+  EXPECT_FALSE(watched.OpenedSince());
+  {
+    const TFile second = TFile::Open(PathOf("o.bin"), TFileAccess::Read, TFileShare::DenyNone);
+  }
+  EXPECT_FALSE(watched.OpenedSince());
+  EXPECT_TRUE(other.OpenedSince());
+  {
+    const TFile second = TFile::Open(PathOf("w.bin"), TFileAccess::Read, TFileShare::DenyNone);
+  }
+  EXPECT_TRUE(watched.OpenedSince());
+  EXPECT_TRUE(watched.OpenedSince());  // once opened, for good
 }
 
 TEST_F(TFileTest, ExclusiveOpenExcludesOtherHandles) {

@@ -90,7 +90,7 @@ class AccessTest : public ::testing::Test {
     AddTableToFile(path, ConfigTable());
     AddTableToFile(path, SocieteTable());
     if (!societe_rows.empty()) {
-      TDBFileIO file_io(mtDisk);
+      TDBFileIO file_io;
       file_io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite,
                    platform::TFileShare::DenyNone);
       file_io.VerifyPassword(password);
@@ -116,7 +116,7 @@ class AccessTest : public ::testing::Test {
     const std::string path = Path(name);
     CreateDatabaseFile(path, TNewDatabaseOptions{});
     AddTableToFile(path, def);
-    TDBFileIO file_io(mtDisk);
+    TDBFileIO file_io;
     file_io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
     TTableIO table(file_io);
     table.SetTableName(def.name);

@@ -11,6 +11,7 @@
 #include "database/storage/table_directory_format.h"
 #include "platform/byte_order.h"
 #include "storage_test_util.h"
+#include "table_io_inspector.h"
 
 namespace database::storage {
 namespace {
@@ -48,8 +49,8 @@ class TDamagedTest : public ::testing::Test {
       Append(io, record);
     }
     layout_.header = db_->FileIO().TableHeaderOffset(0);
-    layout_.record_tab = io.RecordTabBlocks()[0];
-    layout_.index_tab = io.IndexTabBlocks(0)[0];
+    layout_.record_tab = TTableIOInspector(io).RecordTabBlocks()[0];
+    layout_.index_tab = TTableIOInspector(io).IndexTabBlocks(0)[0];
     layout_.image0 = io.RecordList(PhysicalList())[0].DataOffset;
     pristine_ = db_->Bytes();
   }

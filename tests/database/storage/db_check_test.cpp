@@ -10,6 +10,7 @@
 #include "database/storage/file_header_format.h"
 #include "platform/byte_order.h"
 #include "storage_test_util.h"
+#include "table_io_inspector.h"
 
 namespace database::storage {
 namespace {
@@ -29,7 +30,7 @@ TNewTableDef Table() {
 std::vector<std::string> Check(std::vector<std::uint8_t> bytes) {
   TDBMemoryStream stream(std::move(bytes));
   TMemoryStreamRegistration registration(stream);
-  TDBFileIO io(mtMemory);
+  TDBFileIO io;
   io.Open(registration.Name(), mtMemory, 0, platform::TFileAccess::ReadWrite,
           platform::TFileShare::DenyNone);
   return CheckDatabase(io).findings;
@@ -53,9 +54,9 @@ TEST(CheckDatabase, FindsCutFilesSharedImagesAndRepeatedUniqueKeys) {
   }
   const std::vector<std::uint8_t> sound = db.Bytes();
   ASSERT_EQ(Check(sound), std::vector<std::string>{});
-  const auto record_tab = table.RecordTabBlocks()[0];
+  const auto record_tab = TTableIOInspector(table).RecordTabBlocks()[0];
   const auto image_of = [&](std::int32_t record_no) {
-    return table.RecordTabItems()[static_cast<std::size_t>(record_no)].data_offset;
+    return TTableIOInspector(table).RecordTabItems()[static_cast<std::size_t>(record_no)].data_offset;
   };
 
   struct TCase {
@@ -106,7 +107,7 @@ TEST(CheckDatabase, PassesChainsThatSkipDeletedRecords) {
 
   // Cut out of its chain, a live record is named.
   std::vector<std::uint8_t> bytes = db.Bytes();
-  const std::int32_t uw_tab = table.IndexTabBlocks(1)[0];
+  const std::int32_t uw_tab = TTableIOInspector(table).IndexTabBlocks(1)[0];
   platform::StoreLE32(bytes, static_cast<std::size_t>(uw_tab) + 4 + 2 * 8 + 4, 0xFFFFFFFF);
   EXPECT_NE(Joined(Check(bytes))
                 .find("index 'UW': chain visits 1 of 3 records; live record 0 "
@@ -132,7 +133,7 @@ TEST(CheckDatabase, NamesTextChainsOutOfWindowsOrder) {
   std::vector<std::uint8_t> bytes = db.Bytes();
   const char* const keys[] = {"_x", ":x", "zz"};
   for (std::int32_t r = 0; r < 3; ++r) {
-    const auto at = static_cast<std::size_t>(table.RecordTabItems()[r].data_offset) +
+    const auto at = static_cast<std::size_t>(TTableIOInspector(table).RecordTabItems()[r].data_offset) +
                     static_cast<std::size_t>(table.FieldOffsets()[0]);
     bytes[at] = static_cast<std::uint8_t>(keys[r][0]);
     bytes[at + 1] = static_cast<std::uint8_t>(keys[r][1]);

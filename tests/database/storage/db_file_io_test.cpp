@@ -273,7 +273,7 @@ TEST_F(TDBFileIOTest, ExclusiveAndSharedOpensWriteTheSameBytes) {
       const TRecordList& by_name = table.RecordList(IndexList(1));
       test::TRecordBuffer key(table);
       key.Text(1, "m7");
-      EXPECT_EQ(table.SearchIndex(key.Buffers(), by_name, true, 1, 1).state, 0);
+      EXPECT_TRUE(table.SearchIndex(key.Buffers(), by_name, 1, {TKeyMatch::Prefix, 1}).Found());
     }
     files.push_back(ReadAll(path));
   }
@@ -283,7 +283,8 @@ TEST_F(TDBFileIOTest, ExclusiveAndSharedOpensWriteTheSameBytes) {
 
 // An exclusive open serves reads from its own page cache, kept current by writes. A file
 // larger than that cache, read and written at random, with reads and writes across page
-// boundaries and past the end, must read back as a plain copy of everything written says.
+// boundaries and past the end and forward scans, must read back as a plain copy of everything
+// written says.
 TEST_F(TDBFileIOTest, ExclusiveStreamReadsWhatWasWrittenPastItsCacheSize) {
   const std::string path = Path("big");
   std::mt19937 random(5);
@@ -298,7 +299,7 @@ TEST_F(TDBFileIOTest, ExclusiveStreamReadsWhatWasWrittenPastItsCacheSize) {
   }
   {
     TDBFileStream stream(path, platform::TFileAccess::ReadWrite, platform::TFileShare::Exclusive);
-    constexpr std::size_t kCacheSpan = 8u << 20;  // pages this far apart share a cache slot
+    constexpr std::size_t kCacheSpan = 2016u * 4096;  // pages this far apart share a cache slot
     std::vector<std::uint8_t> buffer;
     for (int step = 0; step < 4000; ++step) {
       SCOPED_TRACE(step);
@@ -307,7 +308,28 @@ TEST_F(TDBFileIOTest, ExclusiveStreamReadsWhatWasWrittenPastItsCacheSize) {
       if (step % 7 == 3 && at >= kCacheSpan) {
         at -= kCacheSpan;  // the page a recent step's slot held before
       }
-      if (random() % 3 == 0 && at <= model.size()) {
+      if (step % 50 == 25) {
+        // A scan: reads walking forward (read ahead into the scan pages), with a write into
+        // pages it has read and into pages ahead of it.
+        for (int read = 0; read < 400 && at < model.size(); ++read, at += 333) {
+          if (read % 97 == 50) {
+            for (const std::size_t where : {at - 2000, at + 9000}) {
+              if (where + 16 <= model.size()) {
+                buffer.assign(16, static_cast<std::uint8_t>(read));
+                stream.WriteAt(where, buffer);
+                std::copy(buffer.begin(), buffer.end(),
+                          model.begin() + static_cast<std::ptrdiff_t>(where));
+              }
+            }
+          }
+          buffer.assign(333, 0xEE);
+          const std::size_t expected = std::min<std::size_t>(333, model.size() - at);
+          ASSERT_EQ(stream.ReadAt(at, buffer), expected);
+          ASSERT_TRUE(std::equal(buffer.begin(),
+                                 buffer.begin() + static_cast<std::ptrdiff_t>(expected),
+                                 model.begin() + static_cast<std::ptrdiff_t>(at)));
+        }
+      } else if (random() % 3 == 0 && at <= model.size()) {
         buffer.resize(length);
         for (auto& b : buffer) {
           b = static_cast<std::uint8_t>(random());

@@ -72,7 +72,7 @@ struct TSnapshot {
 class TCopy {
  public:
   explicit TCopy(std::vector<std::uint8_t> bytes)
-      : stream_(std::move(bytes)), registration_(stream_), io_(mtMemory), table_(io_) {
+      : stream_(std::move(bytes)), registration_(stream_), table_(io_) {
     io_.Open(registration_.Name(), mtMemory, 0, platform::TFileAccess::ReadWrite,
              platform::TFileShare::DenyNone);
     io_.VerifyPassword(kPassword);

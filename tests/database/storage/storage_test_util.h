@@ -47,7 +47,7 @@ class TMemoryDatabase {
  public:
   explicit TMemoryDatabase(const TNewDatabaseOptions& options = {},
                            const std::vector<TNewTableDef>& tables = {})
-      : registration_(stream_), file_io_(mtMemory) {
+      : registration_(stream_) {
     CreateDatabase(stream_, options);
     for (const TNewTableDef& table : tables) {
       AddTable(stream_, table);

@@ -6,6 +6,7 @@
 #include "database/storage/database_error.h"
 #include "database/storage/index_chain_format.h"
 #include "storage_test_util.h"
+#include "table_io_inspector.h"
 
 namespace database::storage {
 namespace {
@@ -28,7 +29,7 @@ std::vector<std::int32_t> DiskChain(TMemoryDatabase& db, TTableIO& io, int index
   const std::int64_t header = db.FileIO().TableHeaderOffset(io.TableNo());
   const std::int64_t entry = header + kIndexEntriesOffset + index * kIndexEntrySize;
   std::int32_t k = ReadInt32At(bytes, entry + kChainHeadOffset);
-  const TIntegerAry& blocks = io.IndexTabBlocks(index);
+  const TIntegerAry& blocks = TTableIOInspector(io).IndexTabBlocks(index);
   while (k != -1 && chain.size() <= static_cast<std::size_t>(io.Header().record_total)) {
     chain.push_back(k);
     const std::int64_t node = IndexTabItemPosition(blocks[static_cast<std::size_t>(k) / 1024], k);
@@ -61,7 +62,7 @@ TEST(TTableIOIndex, FirstRecordGetsABlockAndTheChainHeadStaysZero) {
   AppendKeys(io, {5});
   const std::int64_t entry = header + kIndexEntriesOffset;
   const std::int32_t tab = ReadInt32At(db.Bytes(), entry + kIndexTabOffsetOffset);
-  EXPECT_EQ(tab, io.IndexTabBlocks(0)[0]);
+  EXPECT_EQ(tab, TTableIOInspector(io).IndexTabBlocks(0)[0]);
   EXPECT_EQ(static_cast<std::int64_t>(db.Bytes().size()), tab + 8196);  // the block ends the file
   EXPECT_EQ(ReadInt32At(db.Bytes(), tab), 0);
   EXPECT_EQ(ReadInt32At(db.Bytes(), tab + 4), 0);
@@ -91,9 +92,9 @@ TEST(TTableIOIndex, WholeHeaderRewriteKeepsTheNameBytesAsFound) {
   const auto put = [&](std::size_t offset, std::int32_t value) {
     StoreInteger(std::span<std::uint8_t>(expected).subspan(offset, 4), value);
   };
-  put(kRecordTabOffsetOffset, io.RecordTabBlocks()[0]);
+  put(kRecordTabOffsetOffset, TTableIOInspector(io).RecordTabBlocks()[0]);
   put(kRecordTotalOffset, 2);
-  put(kIndexEntriesOffset + kIndexTabOffsetOffset, io.IndexTabBlocks(0)[0]);
+  put(kIndexEntriesOffset + kIndexTabOffsetOffset, TTableIOInspector(io).IndexTabBlocks(0)[0]);
   put(kIndexEntriesOffset + kChainHeadOffset, 1);
   const std::vector<std::uint8_t> after(db.Bytes().begin() + header,
                                         db.Bytes().begin() + header + kTableHeaderSize);
@@ -236,20 +237,20 @@ TEST(TTableIOIndex, SearchesAndTheirMidpoints) {
   TRecordBuffer key(io);
   key.Int(0, 2);
   const TFieldBuffers buffers = key.Buffers();
-  EXPECT_EQ(io.SearchIndex(buffers, list, false, 0, 0).position, 2);
-  EXPECT_EQ(io.SearchIndexBound(buffers, list, false, 0, true, 0).position, 1);
-  EXPECT_EQ(io.SearchIndexBound(buffers, list, false, 0, false, 0).position, 3);
+  EXPECT_EQ(io.SearchIndex(buffers, list, 0).position, 2);
+  EXPECT_EQ(io.SearchIndex(buffers, list, 0, {TKeyMatch::Whole, 0, TKeyBound::First}).position, 1);
+  EXPECT_EQ(io.SearchIndex(buffers, list, 0, {TKeyMatch::Whole, 0, TKeyBound::Last}).position, 3);
   // An equal key goes right after the equal item where the search stopped.
-  EXPECT_EQ(io.FindInsertPosition(buffers, 0), 3);
+  EXPECT_EQ(TTableIOInspector(io).Lists().FindInsertPosition(buffers, 0), 3);
   key.Int(0, 0);
-  const TSearchResult before = io.SearchIndex(key.Buffers(), list, false, 0, 0);
-  EXPECT_EQ(before.state, -1);
+  const TSearchResult before = io.SearchIndex(key.Buffers(), list, 0);
+  EXPECT_EQ(before.state, TSearchState::Before);
   EXPECT_EQ(before.position, 0);
   key.Int(0, 9);
-  const TSearchResult after = io.SearchIndex(key.Buffers(), list, false, 0, 0);
-  EXPECT_EQ(after.state, 1);
+  const TSearchResult after = io.SearchIndex(key.Buffers(), list, 0);
+  EXPECT_EQ(after.state, TSearchState::After);
   EXPECT_EQ(after.position, 4);
-  EXPECT_EQ(io.SearchIndex(key.Buffers(), TRecordList{}, false, 0, 0).state, -2);
+  EXPECT_EQ(io.SearchIndex(key.Buffers(), TRecordList{}, 0).state, TSearchState::EmptyList);
 }
 
 TEST(TTableIOIndex, PartialTextSearchMatchesPrefixes) {
@@ -262,18 +263,18 @@ TEST(TTableIOIndex, PartialTextSearchMatchesPrefixes) {
     Append(io, record);
   }
   record.Text(0, "Mon");
-  const TSearchResult found =
-      io.SearchIndex(record.Buffers(), io.RecordList(IndexList(0)), true, 0, 0);
-  EXPECT_EQ(found.state, 0);
+  const TRecordList& list = io.RecordList(IndexList(0));
+  const TSearchResult found = io.SearchIndex(record.Buffers(), list, 0, {TKeyMatch::Prefix});
+  EXPECT_TRUE(found.Found());
   EXPECT_EQ(found.position, 2);
-  EXPECT_NE(io.SearchIndex(record.Buffers(), io.RecordList(IndexList(0)), false, 0, 0).state, 0);
+  EXPECT_FALSE(io.SearchIndex(record.Buffers(), list, 0).Found());
   record.Text(0, "S");
   EXPECT_EQ(
-      io.SearchIndexBound(record.Buffers(), io.RecordList(IndexList(0)), true, 0, true, 0).position,
+      io.SearchIndex(record.Buffers(), list, 0, {TKeyMatch::Prefix, 0, TKeyBound::First}).position,
       3);
-  EXPECT_EQ(io.SearchIndexBound(record.Buffers(), io.RecordList(IndexList(0)), true, 0, false, 0)
-                .position,
-            4);
+  EXPECT_EQ(
+      io.SearchIndex(record.Buffers(), list, 0, {TKeyMatch::Prefix, 0, TKeyBound::Last}).position,
+      4);
 }
 
 TEST(TTableIOIndex, DeleteLeavesChainsAndReloadSkipsTheRecord) {
@@ -291,7 +292,7 @@ TEST(TTableIOIndex, DeleteLeavesChainsAndReloadSkipsTheRecord) {
   EXPECT_EQ(ListNumbers(again.RecordList(IndexList(0))), (std::vector<std::int32_t>{1, 3, 0}));
 }
 
-TEST(TTableIOIndex, MapPositionAndPositionInList) {
+TEST(TTableIOIndex, MapPositionAndPhysicalPosition) {
   TMemoryDatabase db({}, {KeyTable({})});
   TTableIO& io = db.Table("T");
   AppendKeys(io, {30, 10, 20});
@@ -299,10 +300,11 @@ TEST(TTableIOIndex, MapPositionAndPositionInList) {
   EXPECT_EQ(io.MapPosition(IndexList(0), 0, PhysicalList()), 1);
   EXPECT_EQ(io.MapPosition(IndexList(0), 3, PhysicalList()), -1);
   EXPECT_EQ(io.MapPosition(IndexList(0), 1, IndexList(0)), 1);
-  const TRecordList copy = io.RecordList(PhysicalList());
-  EXPECT_EQ(io.PositionInList(0, 0, copy), 1);
-  EXPECT_EQ(io.PositionInList(0, 1, io.RecordList(IndexList(0))), 1);
-  EXPECT_EQ(io.PositionInList(0, 5, copy), -1);
+  // A cursor's copy of the index list: its positions map to the physical list.
+  const TRecordList copy = io.RecordList(IndexList(0));
+  EXPECT_EQ(io.PhysicalPosition(copy, 0), 1);
+  EXPECT_EQ(io.PhysicalPosition(copy, 2), 0);
+  EXPECT_EQ(io.PhysicalPosition(copy, 5), -1);
 }
 
 TEST(TTableIOIndex, IndexTabBlockBoundaryAt1024) {
@@ -318,7 +320,7 @@ TEST(TTableIOIndex, IndexTabBlockBoundaryAt1024) {
     Append(io, record);
   }
   for (int index = 0; index < 2; ++index) {
-    const TIntegerAry& blocks = io.IndexTabBlocks(index);
+    const TIntegerAry& blocks = TTableIOInspector(io).IndexTabBlocks(index);
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(ReadInt32At(db.Bytes(), blocks[0]), blocks[1]);
     EXPECT_EQ(ReadInt32At(db.Bytes(), blocks[1]), 0);

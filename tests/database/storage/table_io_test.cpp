@@ -8,6 +8,7 @@
 #include "database/storage/file_header_format.h"
 #include "platform/byte_order.h"
 #include "storage_test_util.h"
+#include "table_io_inspector.h"
 
 namespace database::storage {
 namespace {
@@ -107,14 +108,14 @@ TEST(TTableIO, RecordTabBlockBoundaryAt1024) {
     record.Int(0, i);
     Append(io, record);
   }
-  const std::int64_t first_block = io.RecordTabBlocks()[0];
+  const std::int64_t first_block = TTableIOInspector(io).RecordTabBlocks()[0];
   const std::int64_t end = static_cast<std::int64_t>(db.Bytes().size());
   // Record 1023's item in place, its image at the end of the file before it.
   EXPECT_EQ(ReadInt32At(db.Bytes(), first_block + 4 + 1023 * 5), end - 4);
   record.Int(0, 1024);
   EXPECT_EQ(Append(io, record), 1024);
-  ASSERT_EQ(io.RecordTabBlocks().size(), 2u);
-  EXPECT_EQ(io.RecordTabBlocks()[1], end);
+  ASSERT_EQ(TTableIOInspector(io).RecordTabBlocks().size(), 2u);
+  EXPECT_EQ(TTableIOInspector(io).RecordTabBlocks()[1], end);
   EXPECT_EQ(ReadInt32At(db.Bytes(), first_block), end);     // linked from the first block
   EXPECT_EQ(ReadInt32At(db.Bytes(), end + 4), end + 5124);  // the image follows the new block
   EXPECT_EQ(ReadInt32At(db.Bytes(), end + 5124), 1024);
@@ -194,7 +195,7 @@ TEST(TTableIO, DeletedRecordsStayCountedAndDisappearOnReload) {
   io.DeleteRecord(1, TFlushMode::Keep);
   EXPECT_EQ(io.RecordList(PhysicalList()).size(), 2u);
   EXPECT_EQ(io.RecordList(PhysicalList())[1].RecordNo, 2);
-  const std::int64_t item = io.RecordTabBlocks()[0] + 4 + 5;
+  const std::int64_t item = TTableIOInspector(io).RecordTabBlocks()[0] + 4 + 5;
   EXPECT_EQ(db.Bytes()[static_cast<std::size_t>(item + 4)], 1);
   db.Reopen();
   TTableIO& again = db.Table("Societe");
@@ -231,7 +232,7 @@ TEST(TTableIO, ModifyRefusesAnImageOutsideTheFile) {
       TRecordBuffer record(io);
       record.Text(1, "a");
       Append(io, record);
-      platform::StoreLE32(db.Bytes(), static_cast<std::size_t>(io.RecordTabBlocks()[0]) + 4,
+      platform::StoreLE32(db.Bytes(), static_cast<std::size_t>(TTableIOInspector(io).RecordTabBlocks()[0]) + 4,
                           static_cast<std::uint32_t>(offset));
     }
     db.Reopen();

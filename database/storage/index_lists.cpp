@@ -1,0 +1,284 @@
+#include "database/storage/index_lists.h"
+
+#include <algorithm>
+
+#include "database/storage/database_error.h"
+#include "database/storage/key_compare.h"
+#include "database/storage/key_text.h"
+#include "database/storage/key_value.h"
+#include "platform/collation.h"
+#include "platform/scope_guard.h"
+
+namespace database::storage {
+
+// A search key taken apart once for the many comparisons of a search.
+struct TIndexLists::TPreparedKey {
+  struct TField {
+    int field_no = 0;
+    std::uint8_t type = 0;
+    std::span<const std::uint8_t> bytes;  // the key value in the caller's buffers
+    bool text = false;
+    platform::TCollationText collation;  // of a text field: its text, scanned once
+  };
+  std::vector<TField> fields;  // the compared key fields, in index order
+  bool partial = false;
+  bool case_insensitive = false;
+  bool descending = false;
+};
+
+void TIndexLists::Assign(TRecordList physical, std::vector<TRecordList> index_lists) {
+  lists_.clear();
+  lists_.reserve(index_lists.size() + 1);
+  lists_.push_back(std::move(physical));
+  for (TRecordList& list : index_lists) {
+    lists_.push_back(std::move(list));
+  }
+}
+
+const TRecordList& TIndexLists::List(TListId list) const {
+  if (list.Slot() >= lists_.size()) {
+    RaiseDatabaseError(TDbMessage::GeneralError);
+  }
+  return lists_[list.Slot()];
+}
+
+TRecordList& TIndexLists::MutableList(TListId list) {
+  return const_cast<TRecordList&>(List(list));
+}
+
+TIndexLists::TPreparedKey TIndexLists::PrepareKey(const TFieldBuffers& buffers, int index,
+                                                  TKeyMatch match, int field_count) const {
+  const TStoredIndexDef& def = index_defs_.Item(static_cast<std::size_t>(index));
+  const std::size_t count =
+      field_count > 0 ? std::min(def.Fields().size(), static_cast<std::size_t>(field_count))
+                      : def.Fields().size();
+  TPreparedKey key;
+  key.partial = match == TKeyMatch::Prefix;
+  key.case_insensitive = def.Options().Contains(tiCaseInsensitive);
+  key.descending = def.Options().Contains(tiDescending);
+  key.fields.resize(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    TPreparedKey::TField& field = key.fields[k];
+    field.field_no = def.Fields()[k];
+    field.type = static_cast<std::size_t>(field.field_no) < buffers.Count()
+                     ? buffers[static_cast<std::size_t>(field.field_no)].FieldType
+                     : field_defs_[static_cast<std::size_t>(field.field_no)].FieldType();
+    field.bytes = KeyBufferValue(buffers, field.field_no);
+    field.text = ComparesAsText(field.type);
+    if (field.text) {
+      field.collation = platform::TCollationText(KeyValueText(field.bytes));
+    }
+  }
+  return key;
+}
+
+int TIndexLists::CompareKey(const TPreparedKey& key, std::int32_t record_no) {
+  crypto::TMemoryStream scratch;
+  int result = 0;
+  for (const TPreparedKey::TField& field : key.fields) {
+    const std::span<const std::uint8_t> stored =
+        keys_.StoredKeyField(record_no, field.field_no, scratch);
+    result = field.text ? CompareKeyText(field.collation, stored, key.partial, key.case_insensitive)
+                        : CompareKeyField(field.bytes, stored, key.partial, key.case_insensitive,
+                                          field.type);
+    if (result != 0) {
+      break;
+    }
+  }
+  return key.descending ? -result : result;
+}
+
+int TIndexLists::CompareKey(const TFieldBuffers& buffers, std::int32_t record_no, int index,
+                            TKeyMatch match, int field_count) {
+  return CompareKey(PrepareKey(buffers, index, match, field_count), record_no);
+}
+
+TSearchResult TIndexLists::SearchIndex(const TFieldBuffers& buffers, const TRecordList& list,
+                                       int index, const TKeySearch& search) {
+  const TPreparedKey key = PrepareKey(buffers, index, search.match, search.field_count);
+  TSearchResult result;
+  int lo = 0;
+  int hi = static_cast<int>(list.size()) - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int order = CompareKey(key, list[static_cast<std::size_t>(mid)].RecordNo);
+    if (order == 0) {
+      result = TSearchResult{mid, TSearchState::Equal};
+      if (search.bound == TKeyBound::Any) {
+        break;
+      }
+      // A bound search goes on towards the end of the run of equal keys it wants.
+      if (search.bound == TKeyBound::First) {
+        hi = mid - 1;
+      } else {
+        lo = mid + 1;
+      }
+      continue;
+    }
+    // Once an equal key was met, the probes beside it no longer move the result.
+    if (!result.Found()) {
+      result = TSearchResult{mid, order > 0 ? TSearchState::After : TSearchState::Before};
+    }
+    if (order > 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return result;
+}
+
+int TIndexLists::FindInsertPosition(const TFieldBuffers& buffers, int index) {
+  return SearchIndex(buffers, List(IndexList(index)), index, TKeySearch{}).InsertionPoint();
+}
+
+bool TIndexLists::IsUnique(std::size_t index) const {
+  const TIndexOptions options = index_defs_[index].Options();
+  return options.Contains(tiPrimary) || options.Contains(tiUnique);
+}
+
+void TIndexLists::CheckUniqueForAppend(const TFieldBuffers& buffers) {
+  for (std::size_t i = 0; i < index_defs_.Count(); ++i) {
+    const int index = static_cast<int>(i);
+    if (IsUnique(i) && SearchIndex(buffers, List(IndexList(index)), index, TKeySearch{}).Found()) {
+      RaiseDatabaseError(TDbMessage::InvalidUniqueFieldValue, KeyText(buffers, index_defs_[i]));
+    }
+  }
+}
+
+void TIndexLists::CheckUniqueForModify(const TFieldBuffers& buffers, int physical_position) {
+  for (std::size_t i = 0; i < index_defs_.Count(); ++i) {
+    if (!IsUnique(i)) {
+      continue;
+    }
+    const int index = static_cast<int>(i);
+    const TSearchResult found = SearchIndex(buffers, List(IndexList(index)), index, TKeySearch{});
+    // The key found may be the record's own.
+    if (found.Found() &&
+        MapPosition(IndexList(index), found.position, PhysicalList()) != physical_position) {
+      RaiseDatabaseError(TDbMessage::InvalidUniqueFieldValue, KeyText(buffers, index_defs_[i]));
+    }
+  }
+}
+
+int TIndexLists::MapPosition(TListId from, int position, TListId to) const {
+  const TRecordList& from_list = List(from);
+  if (position < 0 || static_cast<std::size_t>(position) >= from_list.size()) {
+    return -1;
+  }
+  if (from == to) {
+    return position;
+  }
+  const std::int32_t record_no = from_list[static_cast<std::size_t>(position)].RecordNo;
+  return to.IsPhysical() ? PhysicalPositionOfRecord(record_no) : List(to).Find(record_no);
+}
+
+int TIndexLists::PhysicalPosition(const TRecordList& list, int position) const {
+  if (position < 0 || static_cast<std::size_t>(position) >= list.size()) {
+    return -1;
+  }
+  return PhysicalPositionOfRecord(list[static_cast<std::size_t>(position)].RecordNo);
+}
+
+int TIndexLists::PhysicalPositionOfRecord(std::int32_t record_no) const {
+  return List(PhysicalList()).FindAscending(record_no);
+}
+
+std::vector<TIndexLists::TInsert> TIndexLists::PlanInserts(const TFieldBuffers& buffers) {
+  std::vector<TInsert> plan(index_defs_.Count());
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const int index = static_cast<int>(i);
+    TInsert& insert = plan[i];
+    insert.position = FindInsertPosition(buffers, index);
+    if (insert.position > 0) {
+      insert.predecessor =
+          List(IndexList(index))[static_cast<std::size_t>(insert.position) - 1].RecordNo;
+    }
+  }
+  return plan;
+}
+
+void TIndexLists::Insert(const std::vector<TInsert>& plan, const RecordRef& ref,
+                         const TInsertNotification& notify) {
+  MutableList(PhysicalList()).push_back(ref);
+  if (notify) {
+    notify(PhysicalList(), -1, ref);
+  }
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const TListId list = IndexList(static_cast<int>(i));
+    if (notify) {
+      notify(list, plan[i].position, ref);
+    }
+    MutableList(list).insert(static_cast<std::size_t>(plan[i].position), ref);
+  }
+}
+
+std::vector<TIndexLists::TMove> TIndexLists::PlanMoves(const TFieldBuffers& buffers,
+                                                       int physical_position) {
+  std::vector<TMove> plan(index_defs_.Count());
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    plan[i].old_position =
+        MapPosition(PhysicalList(), physical_position, IndexList(static_cast<int>(i)));
+  }
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const int index = static_cast<int>(i);
+    TMove& move = plan[i];
+    const int old_position = move.old_position;
+    if (old_position < 0) {
+      continue;  // not in this index's list (a damaged chain left it out)
+    }
+    TRecordList& list = MutableList(IndexList(index));
+    // The record leaves the list while its new place is searched, and is put back whatever the
+    // search does: the lists change only once every write went through.
+    const auto at = static_cast<std::size_t>(old_position);
+    const RecordRef ref = list[at];
+    list.erase(at);
+    int insert_at = 0;
+    {
+      const platform::TScopeGuard put_back([&list, &ref, at] { list.insert(at, ref); });
+      insert_at = FindInsertPosition(buffers, index);
+    }
+    move.insert_at = insert_at;
+    move.new_position = insert_at <= old_position ? insert_at : insert_at + 1;
+    if (move.old_position > 0) {
+      move.old_predecessor = list[static_cast<std::size_t>(move.old_position) - 1].RecordNo;
+    }
+    if (move.new_position > 0) {
+      move.new_predecessor = list[static_cast<std::size_t>(move.new_position) - 1].RecordNo;
+    }
+  }
+  return plan;
+}
+
+void TIndexLists::Move(const std::vector<TMove>& plan, const TMoveNotification& notify) {
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const TMove& move = plan[i];
+    if (!move.Moves()) {
+      continue;
+    }
+    const TListId list_id = IndexList(static_cast<int>(i));
+    if (notify) {
+      notify(list_id, move.old_position, move.new_position);
+    }
+    TRecordList& list = MutableList(list_id);
+    const RecordRef ref = list[static_cast<std::size_t>(move.old_position)];
+    list.erase(static_cast<std::size_t>(move.old_position));
+    list.insert(static_cast<std::size_t>(move.insert_at), ref);
+  }
+}
+
+void TIndexLists::Remove(int physical_position) {
+  std::vector<int> old_positions;
+  for (std::size_t i = 0; i < index_defs_.Count(); ++i) {
+    old_positions.push_back(
+        MapPosition(PhysicalList(), physical_position, IndexList(static_cast<int>(i))));
+  }
+  for (std::size_t i = 0; i < old_positions.size(); ++i) {
+    if (old_positions[i] >= 0) {
+      MutableList(IndexList(static_cast<int>(i))).erase(static_cast<std::size_t>(old_positions[i]));
+    }
+  }
+  MutableList(PhysicalList()).erase(static_cast<std::size_t>(physical_position));
+}
+
+}  // namespace database::storage

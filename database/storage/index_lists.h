@@ -1,0 +1,147 @@
+#pragma once
+// The lists of an open table in memory: the physical list and one list per index, with the key
+// searches over them, the uniqueness checks, and the planning of where a record goes in every
+// index when it is appended, moved by a modify or removed. It touches no file: the stored keys
+// it compares come from a TStoredKeySource (the table reader, which reads them from the file or
+// its key cache). The table reader owns one and applies each plan once the file holds it.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "crypto/memory_stream.h"
+#include "database/storage/field_buffers.h"
+#include "database/storage/record_list.h"
+#include "database/storage/stored_defs.h"
+
+namespace database::storage {
+
+// Sent during an append: once with (PhysicalList(), -1, ref) after the record joined the
+// physical list, then per index i with (IndexList(i), position it is about to take, ref).
+using TInsertNotification = std::function<void(TListId list, int position, const RecordRef& ref)>;
+// Sent during a modify, per index whose list position of the record changes, before the move.
+using TMoveNotification = std::function<void(TListId list, int old_position, int new_position)>;
+
+// Where the outcome of a key search leaves the key against the list.
+enum class TSearchState : std::uint8_t {
+  EmptyList,  // the list holds nothing; position -1
+  Before,     // no equal key; the key sorts before the record at position
+  After,      // no equal key; the key sorts after the record at position
+  Equal,      // the record at position has an equal key
+};
+
+struct TSearchResult {
+  int position = -1;
+  TSearchState state = TSearchState::EmptyList;
+  bool Found() const { return state == TSearchState::Equal; }
+  // Where the key would go in the list: after an equal or smaller record, else before.
+  int InsertionPoint() const {
+    return state == TSearchState::EmptyList ? 0
+           : state == TSearchState::Before  ? position
+                                            : position + 1;
+  }
+};
+
+// How text key fields compare: whole values, or only as many characters as the key holds.
+enum class TKeyMatch : std::uint8_t { Whole, Prefix };
+// Which record of a run of equal keys a search settles on: the one at which the binary search
+// first meets an equal key, or the first or last of the run (the bound searches).
+enum class TKeyBound : std::uint8_t { Any, First, Last };
+
+struct TKeySearch {
+  TKeyMatch match = TKeyMatch::Whole;
+  int field_count = 0;  // the first n key fields; 0: all of them
+  TKeyBound bound = TKeyBound::Any;
+};
+
+// Where the stored key values come from.
+class TStoredKeySource {
+ public:
+  virtual ~TStoredKeySource() = default;
+  // The decoded stored bytes of field `field_no` of record `record_no`, valid until the next
+  // call; `scratch` may hold them.
+  virtual std::span<const std::uint8_t> StoredKeyField(std::int32_t record_no, int field_no,
+                                                       crypto::TMemoryStream& scratch) = 0;
+};
+
+// Invariants while loaded: list slot 0 holds the live records in ascending record number, slot
+// i + 1 the live records of index i in its key order. Points at the definitions and the key
+// source, which must outlive it (the table reader owns all three).
+class TIndexLists final {
+ public:
+  TIndexLists(const TStoredFieldDefs& field_defs, const TStoredIndexDefs& index_defs,
+              TStoredKeySource& keys)
+      : field_defs_(field_defs), index_defs_(index_defs), keys_(keys) {}
+
+  // Takes the lists of a load: the physical list, then one per index.
+  void Assign(TRecordList physical, std::vector<TRecordList> index_lists);
+  void Clear() { lists_.clear(); }
+
+  // The list `list`; raises "General error" for a list the table does not have.
+  const TRecordList& List(TListId list) const;
+
+  // The key in `buffers` against record `record_no` over the first `field_count` key fields
+  // of index `index` (0: all): -1, 0 or 1, negated for a descending index.
+  int CompareKey(const TFieldBuffers& buffers, std::int32_t record_no, int index, TKeyMatch match,
+                 int field_count);
+  // The binary search of `list`, a list in the key order of index `index`.
+  TSearchResult SearchIndex(const TFieldBuffers& buffers, const TRecordList& list, int index,
+                            const TKeySearch& search = {});
+  // Where a record with the key in `buffers` goes in the list of index `index`: right after the
+  // equal key the search stops at, which decides the chain order of equal keys.
+  int FindInsertPosition(const TFieldBuffers& buffers, int index);
+  // Raise "Invalid unique field value '%s'" when a primary or unique index holds the key of
+  // `buffers` already (for a modify: in another record than the one at `physical_position`).
+  void CheckUniqueForAppend(const TFieldBuffers& buffers);
+  void CheckUniqueForModify(const TFieldBuffers& buffers, int physical_position);
+
+  // The position in list `to` of the record at `position` of list `from`, or -1.
+  int MapPosition(TListId from, int position, TListId to) const;
+  // The physical-list position of the record at `position` of `list` (any list of RecordRef),
+  // or -1.
+  int PhysicalPosition(const TRecordList& list, int position) const;
+  // The physical-list position of record `record_no`, or -1.
+  int PhysicalPositionOfRecord(std::int32_t record_no) const;
+
+  // Where a new record goes in one index.
+  struct TInsert {
+    int position = 0;                // its place in the index list
+    std::int32_t predecessor = -1;   // the record before it there; -1: it heads the list
+  };
+  std::vector<TInsert> PlanInserts(const TFieldBuffers& buffers);
+  // The record joins the end of the physical list and every index list at its planned place,
+  // with the insert notifications.
+  void Insert(const std::vector<TInsert>& plan, const RecordRef& ref,
+              const TInsertNotification& notify);
+
+  // Where a modified record moves in one index: old and new list positions (equal: it stays).
+  struct TMove {
+    int old_position = -1;            // -1: the record is not in this index's list
+    int new_position = -1;            // counted in the list that still holds the record
+    int insert_at = -1;               // its position once it has left the list
+    std::int32_t old_predecessor = -1;  // record before it at its old place; -1: head
+    std::int32_t new_predecessor = -1;  // record before it at its new place; -1: head
+    bool Moves() const { return old_position >= 0 && new_position != old_position; }
+  };
+  std::vector<TMove> PlanMoves(const TFieldBuffers& buffers, int physical_position);
+  void Move(const std::vector<TMove>& plan, const TMoveNotification& notify);
+  // The record at `physical_position` leaves every list.
+  void Remove(int physical_position);
+
+ private:
+  struct TPreparedKey;
+  TPreparedKey PrepareKey(const TFieldBuffers& buffers, int index, TKeyMatch match,
+                          int field_count) const;
+  int CompareKey(const TPreparedKey& key, std::int32_t record_no);
+  bool IsUnique(std::size_t index) const;
+  TRecordList& MutableList(TListId list);
+
+  const TStoredFieldDefs& field_defs_;  // not owned; the table reader's
+  const TStoredIndexDefs& index_defs_;  // not owned; the table reader's
+  TStoredKeySource& keys_;              // not owned; the table reader
+  std::vector<TRecordList> lists_;      // by TListId::Slot(); empty while not loaded
+};
+
+}  // namespace database::storage

@@ -1,0 +1,222 @@
+// The lists of a table alone, on tables of keys held in memory: searches and their bounds,
+// uniqueness, and the plans of inserts, moves and removals with their notifications.
+
+#include "database/storage/index_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "database/storage/database_error.h"
+#include "database/storage/field_types.h"
+#include "database/storage/record_format.h"
+#include "storage_test_util.h"
+
+namespace database::storage {
+namespace {
+
+// Field 0: an Integer, field 1: a String(10). Keys by record number.
+class TKeyTable final : public TStoredKeySource {
+ public:
+  std::span<const std::uint8_t> StoredKeyField(std::int32_t record_no, int field_no,
+                                               crypto::TMemoryStream&) override {
+    const std::vector<std::uint8_t>& value = values_.at({record_no, field_no});
+    return value;
+  }
+  void Set(std::int32_t record_no, std::int32_t number, const std::string& text) {
+    std::vector<std::uint8_t> n(4);
+    StoreInteger(n, number);
+    values_[{record_no, 0}] = n;
+    std::vector<std::uint8_t> t(11, 0);
+    std::copy(text.begin(), text.end(), t.begin());
+    values_[{record_no, 1}] = t;
+  }
+
+ private:
+  std::map<std::pair<std::int32_t, int>, std::vector<std::uint8_t>> values_;
+};
+
+// A key in the cursor's buffers.
+struct TKey {
+  std::vector<std::uint8_t> number = std::vector<std::uint8_t>(4);
+  std::vector<std::uint8_t> text = std::vector<std::uint8_t>(11);
+  TKey(std::int32_t n, const std::string& t) {
+    StoreInteger(number, n);
+    std::copy(t.begin(), t.end(), text.begin());
+  }
+  TFieldBuffers Buffers() {
+    TFieldBuffers buffers;
+    buffers.Add(number.data(), ftInteger, 4);
+    buffers.Add(text.data(), ftString, 11);
+    return buffers;
+  }
+};
+
+// Index 0 on the number (unique, or descending), index 1 on the text, ignoring case.
+struct TFixture {
+  TStoredFieldDefs fields;
+  TStoredIndexDefs indexes;
+  TKeyTable keys;
+  TIndexLists lists{fields, indexes, keys};
+
+  explicit TFixture(TIndexOptions number_options) {
+    fields.Add(TStoredFieldDef("N", ftInteger, 0, 0));
+    fields.Add(TStoredFieldDef("S", ftString, 10, 0));
+    indexes.Add(TStoredIndexDef("ByN", number_options, {0}));
+    indexes.Add(TStoredIndexDef("ByS", TIndexOptions{}.Include(tiCaseInsensitive), {1}));
+  }
+  // Records 0.. with these keys, each index list sorted here (texts are plain lower-case
+  // letters, whose order needs no collation).
+  void Load(const std::vector<std::pair<std::int32_t, std::string>>& rows, bool descending) {
+    TRecordList physical;
+    std::vector<RecordRef> refs;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const auto record_no = static_cast<std::int32_t>(k);
+      keys.Set(record_no, rows[k].first, rows[k].second);
+      refs.push_back(RecordRef{static_cast<std::int32_t>(1000 + k), record_no});
+      physical.push_back(refs.back());
+    }
+    const auto row = [&](const RecordRef& ref) { return rows[static_cast<std::size_t>(ref.RecordNo)]; };
+    std::vector<RecordRef> by_n = refs;
+    std::stable_sort(by_n.begin(), by_n.end(), [&](const RecordRef& a, const RecordRef& b) {
+      return descending ? row(a).first > row(b).first : row(a).first < row(b).first;
+    });
+    std::vector<RecordRef> by_s = refs;
+    std::stable_sort(by_s.begin(), by_s.end(),
+                     [&](const RecordRef& a, const RecordRef& b) { return row(a).second < row(b).second; });
+    lists.Assign(physical, {TRecordList(by_n.begin(), by_n.end()), TRecordList(by_s.begin(), by_s.end())});
+  }
+  std::vector<std::int32_t> Order(TListId list) const {
+    std::vector<std::int32_t> numbers;
+    for (const RecordRef& ref : lists.List(list)) {
+      numbers.push_back(ref.RecordNo);
+    }
+    return numbers;
+  }
+};
+
+TEST(TIndexLists, SearchesOnATableOfKeys) {
+  struct TCase {
+    std::vector<std::int32_t> keys;
+    bool descending;
+    std::int32_t key;
+    TKeyBound bound;
+    int position;
+    TSearchState state;
+  };
+  using S = TSearchState;
+  const TCase cases[] = {
+      {{}, false, 5, TKeyBound::Any, -1, S::EmptyList},
+      // The plain search stops at the first midpoint with an equal key; the bounds go on.
+      {{1, 2, 2, 2, 3}, false, 2, TKeyBound::Any, 2, S::Equal},
+      {{1, 2, 2, 2, 3}, false, 2, TKeyBound::First, 1, S::Equal},
+      {{1, 2, 2, 2, 3}, false, 2, TKeyBound::Last, 3, S::Equal},
+      {{1, 2, 2, 2, 3}, false, 0, TKeyBound::Any, 0, S::Before},
+      {{1, 2, 2, 2, 3}, false, 9, TKeyBound::First, 4, S::After},
+      // Without an equal key the result is the last record probed.
+      {{10, 20, 30}, false, 25, TKeyBound::Last, 2, S::Before},
+      {{10, 20, 30}, false, 15, TKeyBound::Any, 0, S::After},
+      {{30, 20, 10}, true, 25, TKeyBound::Any, 0, S::After},
+      {{30, 20, 10}, true, 20, TKeyBound::First, 1, S::Equal},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.key) + (c.descending ? " descending" : ""));
+    TFixture f(c.descending ? TIndexOptions{}.Include(tiDescending) : TIndexOptions{});
+    std::vector<std::pair<std::int32_t, std::string>> rows;
+    for (const std::int32_t k : c.keys) {
+      rows.push_back({k, "x"});
+    }
+    f.Load(rows, c.descending);
+    TKey key(c.key, "");
+    const TSearchResult found =
+        f.lists.SearchIndex(key.Buffers(), f.lists.List(IndexList(0)), 0, {TKeyMatch::Whole, 0, c.bound});
+    EXPECT_EQ(found.position, c.position);
+    EXPECT_EQ(found.state, c.state);
+  }
+}
+
+TEST(TIndexLists, PrefixSearchAndUniqueness) {
+  TFixture f(TIndexOptions{}.Include(tiUnique));
+  f.Load({{30, "sousse"}, {10, "ariana"}, {20, "sfax"}}, false);
+  TKey prefix(0, "s");
+  const TRecordList& by_s = f.lists.List(IndexList(1));
+  EXPECT_EQ(f.lists.SearchIndex(prefix.Buffers(), by_s, 1, {TKeyMatch::Prefix, 0, TKeyBound::First})
+                .position,
+            1);
+  EXPECT_EQ(f.lists.SearchIndex(prefix.Buffers(), by_s, 1, {TKeyMatch::Prefix, 0, TKeyBound::Last})
+                .position,
+            2);
+  EXPECT_FALSE(f.lists.SearchIndex(prefix.Buffers(), by_s, 1).Found());
+
+  TKey taken(20, "Gabes");
+  TFieldBuffers buffers = taken.Buffers();
+  test::ExpectDatabaseError([&] { f.lists.CheckUniqueForAppend(buffers); },
+                            "Invalid unique field value '20'");
+  // Record 2, at physical position 2, keeps its own key; record 0 may not take it.
+  EXPECT_NO_THROW(f.lists.CheckUniqueForModify(buffers, 2));
+  test::ExpectDatabaseError([&] { f.lists.CheckUniqueForModify(buffers, 0); },
+                            "Invalid unique field value '20'");
+  TKey fresh(40, "Gabes");
+  EXPECT_NO_THROW(f.lists.CheckUniqueForAppend(fresh.Buffers()));
+}
+
+TEST(TIndexLists, PlansInsertsMovesAndRemovals) {
+  TFixture f(TIndexOptions{});
+  f.Load({{30, "c"}, {10, "a"}, {20, "b"}}, false);
+  ASSERT_EQ(f.Order(IndexList(0)), (std::vector<std::int32_t>{1, 2, 0}));
+
+  // A new record 3 with key 15: after record 1 by number, first by text.
+  f.keys.Set(3, 15, "0");
+  TKey key(15, "0");
+  const std::vector<TIndexLists::TInsert> inserts = f.lists.PlanInserts(key.Buffers());
+  ASSERT_EQ(inserts.size(), 2u);
+  EXPECT_EQ(inserts[0].position, 1);
+  EXPECT_EQ(inserts[0].predecessor, 1);
+  EXPECT_EQ(inserts[1].position, 0);
+  EXPECT_EQ(inserts[1].predecessor, -1);
+  std::vector<std::string> sent;
+  f.lists.Insert(inserts, RecordRef{5000, 3},
+                 [&](TListId list, int position, const RecordRef& ref) {
+                   sent.push_back(std::to_string(list.Index()) + "@" + std::to_string(position) +
+                                  ":" + std::to_string(ref.RecordNo));
+                 });
+  EXPECT_EQ(sent, (std::vector<std::string>{"-1@-1:3", "0@1:3", "1@0:3"}));
+  EXPECT_EQ(f.Order(PhysicalList()), (std::vector<std::int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(f.Order(IndexList(0)), (std::vector<std::int32_t>{1, 3, 2, 0}));
+  EXPECT_EQ(f.lists.MapPosition(IndexList(0), 1, PhysicalList()), 3);
+  EXPECT_EQ(f.lists.MapPosition(PhysicalList(), 3, IndexList(1)), 0);
+
+  // Record 1 (physical 1) takes key 25: by number it moves from the head to after record 2;
+  // by text ("a" stays) it keeps its place.
+  f.keys.Set(1, 25, "a");
+  TKey moved(25, "a");
+  const std::vector<TIndexLists::TMove> moves = f.lists.PlanMoves(moved.Buffers(), 1);
+  EXPECT_EQ(f.Order(IndexList(0)), (std::vector<std::int32_t>{1, 3, 2, 0}));  // planning only
+  ASSERT_TRUE(moves[0].Moves());
+  EXPECT_EQ(moves[0].old_position, 0);
+  EXPECT_EQ(moves[0].new_position, 3);
+  EXPECT_EQ(moves[0].insert_at, 2);
+  EXPECT_EQ(moves[0].old_predecessor, -1);
+  EXPECT_EQ(moves[0].new_predecessor, 2);
+  EXPECT_FALSE(moves[1].Moves());
+  std::vector<std::string> moved_sent;
+  f.lists.Move(moves, [&](TListId list, int from, int to) {
+    moved_sent.push_back(std::to_string(list.Index()) + ":" + std::to_string(from) + ">" +
+                         std::to_string(to));
+  });
+  EXPECT_EQ(moved_sent, (std::vector<std::string>{"0:0>3"}));
+  EXPECT_EQ(f.Order(IndexList(0)), (std::vector<std::int32_t>{3, 2, 1, 0}));
+
+  f.lists.Remove(2);  // record 2
+  EXPECT_EQ(f.Order(PhysicalList()), (std::vector<std::int32_t>{0, 1, 3}));
+  EXPECT_EQ(f.Order(IndexList(0)), (std::vector<std::int32_t>{3, 1, 0}));
+  EXPECT_EQ(f.Order(IndexList(1)), (std::vector<std::int32_t>{3, 1, 0}));
+  EXPECT_EQ(f.lists.PhysicalPositionOfRecord(2), -1);
+  test::ExpectDatabaseError([&] { (void)f.lists.List(IndexList(2)); }, "General error");
+}
+
+}  // namespace
+}  // namespace database::storage
