@@ -199,39 +199,60 @@ std::vector<std::pair<std::string, std::string>> RegistryValues(const std::strin
           {"ZLMC Path", RecordedAppPath(path)}};
 }
 
-bool TInstallation::Check(const TInstallValues& values, platform::IDialogs& dialogs) {
+bool TInstallation::Stop(TStopReason reason, std::string text) {
+  stop_reason_ = reason;
+  stop_text_ = std::move(text);
+  return false;
+}
+
+bool TInstallation::Check(const TInstallValues& values, platform::IDialogs& dialogs,
+                          IInstallObserver* observer) {
+  stop_reason_ = TStopReason::None;
+  stop_text_.clear();
   const std::string& path = values.path;
   const std::optional<std::uint32_t> attributes = platform::FileGetAttr(path);
   if (!attributes.has_value() || (*attributes & platform::kFileAttrDirectory) == 0) {
     Box(dialogs, kErrorCaption, kPathMissingText, TDialogIcon::Error, false);
-    return false;
+    return Stop(TStopReason::PathMissing, kPathMissingText);
   }
-  if (Box(dialogs, kConfirmCaption, kConfirmText, TDialogIcon::Warning, true) !=
-      TDialogButton::Ok) {
-    return false;
+  if (Policy.ask_confirmation && Box(dialogs, kConfirmCaption, kConfirmText, TDialogIcon::Warning,
+                                     true) != TDialogButton::Ok) {
+    return Stop(TStopReason::NotConfirmed, kConfirmText);
   }
   const std::string root = InstallRoot(path);
   for (const char* file : kEarlierInstallFiles) {
-    if (platform::FileExists(root + file)) {
-      // Closing the box counts as Cancel, as for every OK/Cancel box.
-      if (Box(dialogs, kConfirmCaption, kEarlierInstallText, TDialogIcon::Warning, true) !=
-          TDialogButton::Ok) {
-        return false;
-      }
-      break;
+    if (!platform::FileExists(root + file)) {
+      continue;
     }
+    switch (Policy.earlier_installation) {
+      case TInstallPolicy::TEarlier::Ask:
+        // Closing the box counts as Cancel, as for every OK/Cancel box.
+        if (Box(dialogs, kConfirmCaption, kEarlierInstallText, TDialogIcon::Warning, true) !=
+            TDialogButton::Ok) {
+          return Stop(TStopReason::EarlierInstallationKept, kEarlierInstallText);
+        }
+        break;
+      case TInstallPolicy::TEarlier::Replace:
+        if (observer != nullptr) {
+          observer->ReplacingEarlierInstallation();
+        }
+        break;
+      case TInstallPolicy::TEarlier::Keep:
+        return Stop(TStopReason::EarlierInstallationKept, kEarlierInstallText);
+    }
+    break;
   }
   if (!platform::FileExists(kPackageFileName)) {
-    Box(dialogs, kErrorCaption, std::string(kPackageMissingText) + kPublisherHomePage + "/ ",
-        TDialogIcon::Error, false);
-    return false;
+    const std::string text = std::string(kPackageMissingText) + kPublisherHomePage + "/ ";
+    Box(dialogs, kErrorCaption, text, TDialogIcon::Error, false);
+    return Stop(TStopReason::PackageMissing, text);
   }
   return true;
 }
 
 TInstallOutcome TInstallation::Run(const TInstallValues& values, platform::IDialogs& dialogs,
                                    IInstallObserver& observer) {
-  if (!Check(values, dialogs)) {
+  if (!Check(values, dialogs, &observer)) {
     return TInstallOutcome::Stopped;
   }
   observer.Committed();

@@ -7,6 +7,7 @@
 // hands it the typed values and an observer for the progress bar and the commit point, so
 // the wizard, the unattended mode and the tests run the very same steps.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -30,9 +31,32 @@ class IInstallObserver {
   // Work goes on between two progress values (an entry is being unpacked); the host may
   // repaint, but must not let the operator act.
   virtual void Working() {}
+  // An earlier installation found at the path is replaced, as the policy said, unasked.
+  virtual void ReplacingEarlierInstallation() {}
   // The point of no return: the previous and next buttons go disabled and the quit button
   // reads "&Terminer".
   virtual void Committed() = 0;
+};
+
+// How the procedure settles its two questions before the commit point: in a box the operator
+// answers (the wizard), or as decided beforehand (an unattended run).
+struct TInstallPolicy {
+  enum class TEarlier : std::uint8_t {
+    Ask,      // in the box "Une installation ... a été détectée"
+    Replace,  // replaced without a question
+    Keep,     // kept: an orderly stop, as when the operator declines
+  };
+  bool ask_confirmation = true;  // false: the confirmation is implied
+  TEarlier earlier_installation = TEarlier::Ask;
+};
+
+// The four orderly stops before the commit point.
+enum class TStopReason : std::uint8_t {
+  None,
+  PathMissing,
+  NotConfirmed,
+  EarlierInstallationKept,
+  PackageMissing,
 };
 
 enum class TInstallOutcome {
@@ -116,7 +140,8 @@ class TInstallation final {
   // The checks before the commit point, with their boxes: the path is a folder, the
   // confirmation, an earlier installation, the package in the current folder. False at an
   // orderly stop. Changes nothing.
-  bool Check(const TInstallValues& values, platform::IDialogs& dialogs);
+  bool Check(const TInstallValues& values, platform::IDialogs& dialogs,
+             IInstallObserver* observer = nullptr);
 
   // Runs the procedure with `values`; `dialogs` shows the procedure's own four boxes (the
   // engines' prompts go through the installed dialogs, platform::Dialogs()). Returns Stopped at the
@@ -129,8 +154,14 @@ class TInstallation final {
   TInstallOutcome Run(const TInstallValues& values, platform::IDialogs& dialogs,
                       IInstallObserver& observer);
 
+  // Why the last Check or Run stopped before the commit point, and the text of its box (shown,
+  // or passed over by the policy), in UTF-8; None and empty when it did not stop.
+  TStopReason StopReason() const { return stop_reason_; }
+  const std::string& StopText() const { return stop_text_; }
+
   archive::TZipArchiver Archiver;
   TInstallTables Tables;  // Config_tbl and Societe_tbl
+  TInstallPolicy Policy;
   // The local date and time. An installation reads it once, at the commit point, so that the
   // year file, the financial year and the installation's date and time all agree.
   std::function<platform::TLocalDateTime()> Clock = platform::LocalNow;
@@ -142,6 +173,11 @@ class TInstallation final {
   void RenameYearFile(const std::string& root, int year, IInstallJournal& journal);
   void CreateShortcuts(const std::string& root, IInstallJournal& journal);
   void WriteRegistry(const std::string& path, IInstallJournal& journal);
+  // Records an orderly stop; returns false for the caller to return.
+  bool Stop(TStopReason reason, std::string text);
+
+  TStopReason stop_reason_ = TStopReason::None;
+  std::string stop_text_;
 };
 
 }  // namespace app

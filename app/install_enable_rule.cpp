@@ -1,16 +1,20 @@
 #include "app/install_enable_rule.h"
 
+#include "app/param_fields.h"
+
 namespace app {
 
-bool InstallEnabled(const TMandatoryTexts& texts) {
-  // Read in this order, stopping at the first empty one.
-  for (const QString* text :
-       {&texts.societe, &texts.activite, &texts.licence, &texts.path, &texts.tel, &texts.adresse}) {
-    if (text->isEmpty()) {
-      return false;
+std::string InstallDisabledReason(const TInstallValues& values) {
+  std::string missing;
+  for (const TParamField& field : kParamFields) {
+    if (field.mandatory && (values.*field.member).empty()) {
+      missing += missing.empty() ? field.key : std::string(", ") + field.key;
     }
   }
-  return texts.tel.size() >= kMinTelLength;
+  if (!missing.empty()) {
+    return missing;
+  }
+  return values.tel.size() >= kMinTelLength ? std::string() : std::string("Tel");
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/install_record.h"
 
 #include "app/install.h"
+#include "app/param_fields.h"
 #include "app/publisher.h"
 #include "database/access/field.h"
 #include "database/access/field_value.h"
@@ -21,16 +22,23 @@ void SetText(TTable& table, const char* field, const std::string& text) {
 constexpr const char* kConfigFields[] = {"DDMP",         "Exercice",    "App_Path",
                                          "Prn_PdfPath",  "Save_Path",   "Licenced_To",
                                          "Install_Date", "Install_Time"};
-constexpr const char* kSocieteFields[] = {"Societe", "Activite", "Adresse", "Tel",     "Fax",
-                                          "Email",   "URL",      "CBank",   "RC",      "MF",
-                                          "AI",      "NIF",      "NIS",     "CapitalS"};
-
 // The fields' values as the table holds them now, in text.
 template <std::size_t N>
 TFieldTexts Texts(const TTable& table, const char* const (&fields)[N]) {
   TFieldTexts texts;
   for (const char* field : fields) {
     texts.emplace_back(field, table.FieldByName(field).AsString());
+  }
+  return texts;
+}
+
+// The Societe record's fields, from the parameters page's.
+TFieldTexts SocieteTexts(const TTable& table) {
+  TFieldTexts texts;
+  for (const TParamField& field : kParamFields) {
+    if (field.societe_field != nullptr) {
+      texts.emplace_back(field.societe_field, table.FieldByName(field.societe_field).AsString());
+    }
   }
   return texts;
 }
@@ -111,25 +119,16 @@ void WriteInstallRecord(TInstallTables& tables, const std::string& database_name
   Config_tbl.SetFieldValues("Install_Time", TValue(time_now));
   progress(65);
 
-  SetText(Societe_tbl, "Societe", values.societe);
-  SetText(Societe_tbl, "Activite", values.activite);
-  SetText(Societe_tbl, "Adresse", values.adresse);
-  SetText(Societe_tbl, "Tel", values.tel);
-  SetText(Societe_tbl, "Fax", values.fax);
-  SetText(Societe_tbl, "Email", values.email);
-  SetText(Societe_tbl, "URL", values.url);
-  SetText(Societe_tbl, "CBank", values.cbank);
-  SetText(Societe_tbl, "RC", values.rc);
-  SetText(Societe_tbl, "MF", values.mf);
-  SetText(Societe_tbl, "AI", values.ai);
-  SetText(Societe_tbl, "NIF", values.nif);
-  SetText(Societe_tbl, "NIS", values.nis);
-  SetText(Societe_tbl, "CapitalS", values.capital_s);
+  for (const TParamField& field : kParamFields) {
+    if (field.societe_field != nullptr) {
+      SetText(Societe_tbl, field.societe_field, values.*field.member);
+    }
+  }
   progress(70);
   progress(75);
 
   const TFieldTexts config = Texts(Config_tbl, kConfigFields);
-  const TFieldTexts societe = Texts(Societe_tbl, kSocieteFields);
+  const TFieldTexts societe = SocieteTexts(Societe_tbl);
   Config_tbl.Post();
   journal.RecordWritten("Config", config);
   Societe_tbl.Post();

@@ -16,6 +16,7 @@
 #include "app/forms.h"
 #include "app/gradient_separator.h"
 #include "app/numeric_edit.h"
+#include "app/param_fields.h"
 #include "app/skin.h"
 #include "app/text_1252.h"
 #include "app/unit_main.h"
@@ -157,35 +158,35 @@ TForm_Params::TForm_Params(QWidget* parent)
 
   // Created in tab order, so that the focus chain follows it.
   Edit_Societe =
-      AddEdit("Edit_Societe", QStringLiteral("Société"), {66, 153}, {126, 150, 430, 22}, 50,
+      AddEdit("Edit_Societe", QStringLiteral("Société"), {66, 153}, {126, 150, 430, 22},
               QStringLiteral("Dénomination : Raison sociale ou Nom du propriétaire"), 114);
   Edit_Activite =
-      AddEdit("Edit_Activite", QStringLiteral("Activité"), {66, 177}, {126, 174, 180, 22}, 100,
+      AddEdit("Edit_Activite", QStringLiteral("Activité"), {66, 177}, {126, 174, 180, 22},
               QStringLiteral("Activité : L'activité commerciale"), 115);
   Edit_Adresse = AddEdit("Edit_Adresse", QStringLiteral("Adresse"), {66, 201}, {126, 198, 180, 22},
-                         80, QStringLiteral("Adresse : Adresse de l'activité"), 115);
-  Edit_Tel = AddEdit("Edit_Tel", QStringLiteral("Tél."), {66, 225}, {126, 222, 180, 22}, 30,
+                         QStringLiteral("Adresse : Adresse de l'activité"), 115);
+  Edit_Tel = AddEdit("Edit_Tel", QStringLiteral("Tél."), {66, 225}, {126, 222, 180, 22},
                      QStringLiteral("Numéro de Téléphone"), 115);
-  Edit_Fax = AddEdit("Edit_Fax", QStringLiteral("Fax"), {66, 250}, {126, 247, 180, 22}, 30,
+  Edit_Fax = AddEdit("Edit_Fax", QStringLiteral("Fax"), {66, 250}, {126, 247, 180, 22},
                      QStringLiteral("Numéro de Fax"));
-  Edit_Email = AddEdit("Edit_Email", QStringLiteral("E-Mail"), {66, 274}, {126, 271, 180, 22}, 60,
+  Edit_Email = AddEdit("Edit_Email", QStringLiteral("E-Mail"), {66, 274}, {126, 271, 180, 22},
                        QStringLiteral("Votre E-Mail professionnel (Facultatif)"));
-  Edit_URL = AddEdit("Edit_URL", QStringLiteral("Site Web"), {66, 298}, {126, 296, 180, 22}, 60,
+  Edit_URL = AddEdit("Edit_URL", QStringLiteral("Site Web"), {66, 298}, {126, 296, 180, 22},
                      QStringLiteral("Adresse de votre Site Web (Facultatif)"));
   Edit_Licence =
-      AddEdit("Edit_Licence", QStringLiteral("Licence à"), {66, 326}, {126, 323, 180, 22}, 50,
+      AddEdit("Edit_Licence", QStringLiteral("Licence à"), {66, 326}, {126, 323, 180, 22},
               QStringLiteral("Nom du propriétaire dont la licence est accordée"), 116);
   Edit_CBank = AddEdit("Edit_CBank", QStringLiteral("C.Bancaire"), {319, 181}, {396, 178, 160, 22},
-                       60, QStringLiteral("Votre Compte Bancaire : Numéro & Banque (Facultatif)"));
-  Edit_RC = AddEdit("Edit_RC", QStringLiteral("R.Commerce"), {319, 205}, {396, 202, 160, 22}, 20,
+                       QStringLiteral("Votre Compte Bancaire : Numéro & Banque (Facultatif)"));
+  Edit_RC = AddEdit("Edit_RC", QStringLiteral("R.Commerce"), {319, 205}, {396, 202, 160, 22},
                     QStringLiteral("Le numéro de votre Registre de Commerce"));
-  Edit_MF = AddEdit("Edit_MF", QStringLiteral("Mat. Fiscal"), {319, 229}, {396, 226, 160, 22}, 15,
+  Edit_MF = AddEdit("Edit_MF", QStringLiteral("Mat. Fiscal"), {319, 229}, {396, 226, 160, 22},
                     QStringLiteral("Le numéro de votre Matricule Fiscal"));
-  Edit_AI = AddEdit("Edit_AI", QStringLiteral("Articel Impos"), {319, 253}, {396, 250, 160, 22}, 11,
+  Edit_AI = AddEdit("Edit_AI", QStringLiteral("Articel Impos"), {319, 253}, {396, 250, 160, 22},
                     QStringLiteral("Le numéro de votre Article d'Imposition"));
-  Edit_NIF = AddEdit("Edit_NIF", QStringLiteral("NIF"), {319, 277}, {396, 274, 160, 22}, 15,
+  Edit_NIF = AddEdit("Edit_NIF", QStringLiteral("NIF"), {319, 277}, {396, 274, 160, 22},
                      QStringLiteral("Le numéro de votre Identité Fiscale"));
-  Edit_NIS = AddEdit("Edit_NIS", QStringLiteral("NIS"), {319, 301}, {396, 298, 160, 22}, 15,
+  Edit_NIS = AddEdit("Edit_NIS", QStringLiteral("NIS"), {319, 301}, {396, 298, 160, 22},
                      QStringLiteral("NIS"));
 
   QLabel* const capital_label = AddLabel(QStringLiteral("Capital Soc."), {319, 326});
@@ -246,8 +247,7 @@ TForm_Params::TForm_Params(QWidget* parent)
 }
 
 TFramedEdit* TForm_Params::AddEdit(const char* name, const QString& label, QPoint label_pos,
-                                   const QRect& layout, int max_length, const QString& hint,
-                                   int star_left) {
+                                   const QRect& layout, const QString& hint, int star_left) {
   const QString suffix = QString::fromLatin1(name).mid(5);  // "Edit_Societe" gives "Societe"
   QLabel* const caption = AddLabel(label, label_pos);
   caption->setObjectName(QStringLiteral("Label_") + suffix);
@@ -261,7 +261,7 @@ TFramedEdit* TForm_Params::AddEdit(const char* name, const QString& label, QPoin
   edit->setObjectName(QString::fromLatin1(name));
   edit->setGeometry(layout);
   edit->setFont(TahomaFont(12));
-  edit->setMaxLength(max_length);
+  edit->setMaxLength(FindParamField(suffix.toStdString())->max_length);
   edit->setToolTip(hint);
   return edit;
 }
@@ -295,31 +295,18 @@ QLabel* TForm_Params::AddStar(QPoint pos) {
   return star;
 }
 
-TMandatoryTexts TForm_Params::MandatoryTexts() const {
-  return {Edit_Societe->text(), Edit_Activite->text(), Edit_Licence->text(),
-          Combo_Path->Text(),   Edit_Tel->text(),      Edit_Adresse->text()};
-}
-
 TForm_Params::~TForm_Params() = default;
 
 TInstallValues TForm_Params::InstallValues() const {
   TInstallValues values;
+  for (const TParamField& field : kParamFields) {
+    const auto* const edit =
+        GroupBox2->findChild<const QLineEdit*>(QStringLiteral("Edit_") + field.key);
+    if (edit != nullptr) {
+      values.*field.member = ToWindows1252(edit->text());
+    }
+  }
   values.path = ToWindows1252(Combo_Path->Text());
-  values.societe = ToWindows1252(Edit_Societe->text());
-  values.activite = ToWindows1252(Edit_Activite->text());
-  values.adresse = ToWindows1252(Edit_Adresse->text());
-  values.tel = ToWindows1252(Edit_Tel->text());
-  values.fax = ToWindows1252(Edit_Fax->text());
-  values.email = ToWindows1252(Edit_Email->text());
-  values.url = ToWindows1252(Edit_URL->text());
-  values.licence = ToWindows1252(Edit_Licence->text());
-  values.cbank = ToWindows1252(Edit_CBank->text());
-  values.rc = ToWindows1252(Edit_RC->text());
-  values.mf = ToWindows1252(Edit_MF->text());
-  values.ai = ToWindows1252(Edit_AI->text());
-  values.nif = ToWindows1252(Edit_NIF->text());
-  values.nis = ToWindows1252(Edit_NIS->text());
-  values.capital_s = ToWindows1252(Edit_CapitalS->text());
   return values;
 }
 
@@ -372,7 +359,7 @@ void TForm_Params::ApplyInstallEnableRule() {
   // Past the point of no return the button stays disabled, whatever is typed: the
   // installation cannot be repeated.
   if (Form_Main != nullptr && !committed_) {
-    Form_Main->Btn_Next->setEnabled(InstallEnabled(MandatoryTexts()));
+    Form_Main->Btn_Next->setEnabled(InstallEnabled(InstallValues()));
   }
 }
 

@@ -36,8 +36,6 @@ class TForm_Params final : public TPage {
   // installation has passed its commit point, the page never runs another.
   void Btn_InstallClick();
 
-  // The six mandatory texts as the install-enable rule reads them.
-  TMandatoryTexts MandatoryTexts() const;
   // Every value the installation records, in Windows-1252.
   TInstallValues InstallValues() const;
 
@@ -87,9 +85,10 @@ class TForm_Params final : public TPage {
   void ApplyInstallEnableRule();
 
   // An edit named `name` ("Edit_Societe") with its label ("Label_Societe") and, when
-  // `star_left` is not 0, the red star of a mandatory field ("Star_Societe").
+  // `star_left` is not 0, the red star of a mandatory field ("Star_Societe"); its maximum
+  // length is its field's (kParamFields).
   TFramedEdit* AddEdit(const char* name, const QString& label, QPoint label_pos,
-                       const QRect& layout, int max_length, const QString& hint, int star_left = 0);
+                       const QRect& layout, const QString& hint, int star_left = 0);
   QLabel* AddLabel(const QString& text, QPoint pos);
   QLabel* AddStar(QPoint pos);
   // Keeps a label and its star clear of the edit that starts at `edit_left`: the star goes

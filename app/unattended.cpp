@@ -1,6 +1,5 @@
 #include "app/unattended.h"
 
-#include <QString>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,15 +12,15 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/capital_text.h"
 #include "app/dry_run.h"
 #include "app/install.h"
 #include "app/install_enable_rule.h"
 #include "app/install_journal.h"
 #include "app/install_record.h"
-#include "app/numeric_edit.h"
+#include "app/param_fields.h"
 #include "app/publisher.h"
 #include "app/setup_command.h"
-#include "app/text_1252.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
 #include "platform/url_opener.h"
@@ -36,33 +35,6 @@ constexpr int kExitStopped = 1;
 constexpr int kExitFailed = 2;
 
 constexpr char kProgram[] = "quorvex_setup: ";
-
-// A value of VALUES.json: its key and where it goes. The maximum lengths are the edits' own
-// (characters); 0 for the capital and the path, which have none.
-struct TValueKey {
-  const char* key;
-  std::string TInstallValues::*member;
-  int max_length;
-};
-
-constexpr TValueKey kValueKeys[] = {
-    {"Societe", &TInstallValues::societe, 50},
-    {"Activite", &TInstallValues::activite, 100},
-    {"Adresse", &TInstallValues::adresse, 80},
-    {"Tel", &TInstallValues::tel, 30},
-    {"Fax", &TInstallValues::fax, 30},
-    {"Email", &TInstallValues::email, 60},
-    {"URL", &TInstallValues::url, 60},
-    {"Licence", &TInstallValues::licence, 50},
-    {"CBank", &TInstallValues::cbank, 60},
-    {"RC", &TInstallValues::rc, 20},
-    {"MF", &TInstallValues::mf, 15},
-    {"AI", &TInstallValues::ai, 11},
-    {"NIF", &TInstallValues::nif, 15},
-    {"NIS", &TInstallValues::nis, 15},
-    {"CapitalS", &TInstallValues::capital_s, 0},
-    {"Path", &TInstallValues::path, 0},
-};
 
 // Values that cannot be used: the run stops before anything is changed.
 class EBadValues final : public platform::EError {
@@ -97,79 +69,56 @@ TInstallValues ReadValues(const std::string& file_name) {
   }
   TInstallValues values;
   for (const auto& [key, value] : document.items()) {
-    const auto known = std::find_if(std::begin(kValueKeys), std::end(kValueKeys),
-                                    [&key](const TValueKey& k) { return key == k.key; });
-    if (known == std::end(kValueKeys)) {
+    const TParamField* const known = FindParamField(key);
+    if (known == nullptr) {
       throw EBadValues(file_name + ": unknown key \"" + key + "\"");
     }
     if (!value.is_string()) {
       throw EBadValues(key + ": the value must be a string");
     }
-    const QString text = QString::fromStdString(value.get<std::string>());
-    for (const QChar c : text) {
-      if (c.unicode() < 0x20 || !IsWindows1252(c)) {
-        throw EBadValues(key + ": a character of \"" + value.get<std::string>() +
-                         "\" cannot be stored (Windows-1252 text without control characters)");
-      }
+    const std::string& text = value.get_ref<const std::string&>();
+    const std::string ansi = platform::Utf8ToAnsi(text);
+    // Every character must have a Windows-1252 byte (each then takes one), and no control
+    // character is typed into an edit.
+    if (platform::AnsiToUtf8(ansi) != text || std::any_of(ansi.begin(), ansi.end(), [](char c) {
+          return static_cast<unsigned char>(c) < 0x20;
+        })) {
+      throw EBadValues(key + ": a character of \"" + text +
+                       "\" cannot be stored (Windows-1252 text without control characters)");
     }
-    if (known->max_length > 0 && text.size() > known->max_length) {
+    if (known->max_length > 0 && ansi.size() > static_cast<std::size_t>(known->max_length)) {
       throw EBadValues(key + ": at most " + std::to_string(known->max_length) + " characters");
     }
-    values.*(known->member) = ToWindows1252(text);
+    values.*(known->member) = ansi;
   }
   if (!values.capital_s.empty()) {
-    const QString typed = FromWindows1252(values.capital_s);
-    if (!ParseTypedNumber(typed).has_value()) {
+    if (!ParseTypedCapital(values.capital_s).has_value()) {
       throw EBadValues("CapitalS: \"" + Utf8(values.capital_s) + "\" is not a number");
     }
-    values.capital_s = ToWindows1252(FormatWholeGrouped(typed, DisplayGroupSeparator()));
+    values.capital_s = FormatCapital(values.capital_s, CapitalGroupSeparator());
   }
-
-  const TMandatoryTexts mandatory{FromWindows1252(values.societe), FromWindows1252(values.activite),
-                                  FromWindows1252(values.licence), FromWindows1252(values.path),
-                                  FromWindows1252(values.tel),     FromWindows1252(values.adresse)};
-  if (!InstallEnabled(mandatory)) {
-    std::string missing;
-    for (const auto& [key, text] : {std::pair{"Societe", &mandatory.societe},
-                                    {"Activite", &mandatory.activite},
-                                    {"Licence", &mandatory.licence},
-                                    {"Path", &mandatory.path},
-                                    {"Tel", &mandatory.tel},
-                                    {"Adresse", &mandatory.adresse}}) {
-      if (text->isEmpty()) {
-        missing += missing.empty() ? key : std::string(", ") + key;
-      }
-    }
-    if (!missing.empty()) {
-      throw EBadValues("missing values: " + missing);
-    }
+  const std::string disabled = InstallDisabledReason(values);
+  if (disabled == "Tel" && !values.tel.empty()) {
     throw EBadValues("Tel: at least " + std::to_string(kMinTelLength) + " characters");
+  }
+  if (!disabled.empty()) {
+    throw EBadValues("missing values: " + disabled);
   }
   return values;
 }
 
-// Answers every box as a script wants it, saying on standard error what was asked and what
-// it answered.
+// Answers the engines' prompts as a script wants them (overwrite all, abort on a failed
+// entry, no password), saying on standard error what was asked and what it answered. The
+// procedure's own questions are settled by its policy; its error boxes only inform.
 class TScriptDialogs final : public platform::IDialogs {
  public:
-  TScriptDialogs(bool overwrite, std::ostream& err) : overwrite_(overwrite), err_(err) {}
+  explicit TScriptDialogs(std::ostream& err) : err_(err) {}
 
   TDialogButton MessageBox(const platform::TMessageBoxRequest& request) override {
     const auto has = [&request](TDialogButton button) {
       return std::find(request.buttons.begin(), request.buttons.end(), button) !=
              request.buttons.end();
     };
-    if (request.text == platform::Utf8ToAnsi(kConfirmText)) {
-      return TDialogButton::Ok;  // implied by running unattended
-    }
-    if (request.text == platform::Utf8ToAnsi(kEarlierInstallText)) {
-      if (overwrite_) {
-        Say("an earlier installation is replaced (--overwrite)");
-        return TDialogButton::Ok;
-      }
-      stop_text_ = Utf8(request.text) + " [--overwrite replaces it]";
-      return TDialogButton::Cancel;
-    }
     if (has(TDialogButton::YesToAll)) {
       Say(Utf8(request.text) + ": yes to all");
       return TDialogButton::YesToAll;
@@ -178,8 +127,6 @@ class TScriptDialogs final : public platform::IDialogs {
       Say(Utf8(request.text) + ": abort");
       return TDialogButton::Abort;
     }
-    // The procedure's error boxes: their text is the reason of the stop.
-    stop_text_ = Utf8(request.text);
     return request.buttons.empty() ? TDialogButton::None : request.buttons.front();
   }
 
@@ -193,15 +140,10 @@ class TScriptDialogs final : public platform::IDialogs {
     return false;
   }
 
-  // The text of the box that stopped the run, in UTF-8; empty when none did.
-  const std::string& StopText() const { return stop_text_; }
-
- private:
   void Say(const std::string& line) { err_ << kProgram << line << '\n'; }
 
-  bool overwrite_;
+ private:
   std::ostream& err_;
-  std::string stop_text_;
 };
 
 // The progress as a bar redrawn in place on a terminal, as plain lines otherwise.
@@ -224,6 +166,10 @@ class TScriptObserver final : public IInstallObserver {
   }
 
   void Committed() override { committed_ = true; }
+
+  void ReplacingEarlierInstallation() override {
+    err_ << kProgram << "an earlier installation is replaced (--overwrite)\n";
+  }
 
   bool IsCommitted() const { return committed_; }
 
@@ -289,15 +235,27 @@ int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::
     }
   }
 
-  TScriptDialogs dialogs(overwrite, err);
+  TScriptDialogs dialogs(err);
   const platform::TDialogsGuard dialogs_guard(dialogs);
   TScriptObserver observer(err, err_is_terminal);
   TInstallation installation;
+  // Running unattended is the confirmation; an earlier installation is replaced only when
+  // asked to.
+  installation.Policy.ask_confirmation = false;
+  installation.Policy.earlier_installation =
+      overwrite ? TInstallPolicy::TEarlier::Replace : TInstallPolicy::TEarlier::Keep;
+  const auto stop_text = [&installation] {
+    std::string text = installation.StopText();
+    if (installation.StopReason() == TStopReason::EarlierInstallationKept) {
+      text += " [--overwrite replaces it]";
+    }
+    return text;
+  };
   if (dry_run) {
     // The same checks, then what the committed steps would need; nothing is changed, and the
     // plan is printed only when all of it would go through.
-    if (!installation.Check(values, dialogs)) {
-      err << kProgram << dialogs.StopText() << '\n';
+    if (!installation.Check(values, dialogs, &observer)) {
+      err << kProgram << stop_text() << '\n';
       return kExitStopped;
     }
     std::ostringstream plan_lines;
@@ -319,7 +277,7 @@ int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::
   try {
     if (installation.Run(values, dialogs, observer) == TInstallOutcome::Stopped) {
       observer.EndLine();
-      err << kProgram << dialogs.StopText() << '\n';
+      err << kProgram << stop_text() << '\n';
       return kExitStopped;
     }
   } catch (const std::exception& error) {

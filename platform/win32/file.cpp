@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/owned_fd.h"
 #include "platform/win32/dos_time.h"
 #include "platform/win32/windows_api.h"
 
@@ -75,27 +76,8 @@ int AdoptHandle(HANDLE handle, bool writable) {
 
 }  // namespace
 
-TFile::~TFile() {
-  Close();
-}
-
-TFile::TFile(TFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), watch_fd_(std::exchange(other.watch_fd_, -1)) {}
-
-TFile& TFile::operator=(TFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-    watch_fd_ = std::exchange(other.watch_fd_, -1);
-  }
-  return *this;
-}
-
 void TFile::Close() {
-  if (fd_ >= 0) {
-    _close(fd_);  // closes the handle, which releases its byte locks
-    fd_ = -1;
-  }
+  fd_.Reset();  // closes the handle, which releases its byte locks
 }
 
 TFile TFile::Open(const std::string& path, TFileAccess access, TFileShare share,
@@ -112,7 +94,7 @@ TFile TFile::Open(const std::string& path, TFileAccess access, TFileShare share,
   if (handle == INVALID_HANDLE_VALUE) {
     throw OpenError(path, GetLastError());
   }
-  return TFile(AdoptHandle(handle, writable));
+  return TFile(TOwnedFd(AdoptHandle(handle, writable)));
 }
 
 std::optional<TFile> TFile::CreateNew(const std::string& path) {
@@ -127,7 +109,7 @@ std::optional<TFile> TFile::CreateNew(const std::string& path) {
     }
     throw OpenError(path, error);
   }
-  return TFile(AdoptHandle(handle, true));
+  return TFile(TOwnedFd(AdoptHandle(handle, true)));
 }
 
 TFile TFile::CreateUnshared(const std::string& path) {
@@ -137,7 +119,7 @@ TFile TFile::CreateUnshared(const std::string& path) {
   if (handle == INVALID_HANDLE_VALUE) {
     throw OpenError(path, GetLastError());
   }
-  return TFile(AdoptHandle(handle, true));
+  return TFile(TOwnedFd(AdoptHandle(handle, true)));
 }
 
 std::size_t TFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
@@ -152,7 +134,7 @@ std::size_t TFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) 
     OVERLAPPED overlapped = At(offset + done);
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - done, 1u << 30));
     DWORD got = 0;
-    if (!ReadFile(HandleOf(fd_), buffer.data() + done, want, &got, &overlapped)) {
+    if (!ReadFile(HandleOf(fd_.Get()), buffer.data() + done, want, &got, &overlapped)) {
       const DWORD error = GetLastError();
       if (error == ERROR_HANDLE_EOF) {
         break;
@@ -172,13 +154,28 @@ std::size_t TFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) 
   return done;
 }
 
+std::size_t TFile::ReadAt(std::uint64_t offset,
+                          std::span<const std::span<std::uint8_t>> buffers) const {
+  // One buffer after the other: Windows has no positioned read into several buffers of a
+  // handle opened for ordinary reads.
+  std::size_t done = 0;
+  for (const std::span<std::uint8_t> buffer : buffers) {
+    const std::size_t got = ReadAt(offset + done, buffer);
+    done += got;
+    if (got < buffer.size()) {
+      break;
+    }
+  }
+  return done;
+}
+
 void TFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
   std::size_t done = 0;
   while (done < data.size()) {
     OVERLAPPED overlapped = At(offset + done);
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
     DWORD put = 0;
-    if (!WriteFile(HandleOf(fd_), data.data() + done, want, &put, &overlapped) || put == 0) {
+    if (!WriteFile(HandleOf(fd_.Get()), data.data() + done, want, &put, &overlapped) || put == 0) {
       Fail("Write error");
     }
     done += put;
@@ -187,7 +184,7 @@ void TFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
 
 std::uint64_t TFile::Size() const {
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(HandleOf(fd_), &size)) {
+  if (!GetFileSizeEx(HandleOf(fd_.Get()), &size)) {
     Fail("Cannot read file size");
   }
   return static_cast<std::uint64_t>(size.QuadPart);
@@ -196,25 +193,25 @@ std::uint64_t TFile::Size() const {
 void TFile::Truncate(std::uint64_t size) {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-  if (!SetFileInformationByHandle(HandleOf(fd_), FileEndOfFileInfo, &end, sizeof end)) {
+  if (!SetFileInformationByHandle(HandleOf(fd_.Get()), FileEndOfFileInfo, &end, sizeof end)) {
     Fail("Cannot set file size");
   }
 }
 
 void TFile::Flush() {
-  if (!FlushFileBuffers(HandleOf(fd_))) {
+  if (!FlushFileBuffers(HandleOf(fd_.Get()))) {
     Fail("Cannot flush file");
   }
 }
 
 bool TFile::SetDosDateTime(std::uint16_t dos_date, std::uint16_t dos_time) {
   const std::optional<FILETIME> when = win32::DosToFileTime(dos_date, dos_time);
-  return when && SetFileTime(HandleOf(fd_), nullptr, nullptr, &*when);
+  return when && SetFileTime(HandleOf(fd_.Get()), nullptr, nullptr, &*when);
 }
 
 bool TFile::SetAttr(std::uint32_t attributes) {
   FILE_BASIC_INFO info{};
-  if (!GetFileInformationByHandleEx(HandleOf(fd_), FileBasicInfo, &info, sizeof info)) {
+  if (!GetFileInformationByHandleEx(HandleOf(fd_.Get()), FileBasicInfo, &info, sizeof info)) {
     return false;
   }
   constexpr DWORD kSettable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
@@ -225,18 +222,19 @@ bool TFile::SetAttr(std::uint32_t attributes) {
   }
   FILE_BASIC_INFO change{};  // zero times: left as they are
   change.FileAttributes = wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted;
-  return SetFileInformationByHandle(HandleOf(fd_), FileBasicInfo, &change, sizeof change) != 0;
+  return SetFileInformationByHandle(HandleOf(fd_.Get()), FileBasicInfo, &change, sizeof change) !=
+         0;
 }
 
 bool TFile::TryLockByte(std::uint64_t offset) {
   OVERLAPPED overlapped = At(offset);
-  return LockFileEx(HandleOf(fd_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                    &overlapped) != 0;
+  return LockFileEx(HandleOf(fd_.Get()), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                    0, &overlapped) != 0;
 }
 
 void TFile::UnlockByte(std::uint64_t offset) {
   OVERLAPPED overlapped = At(offset);
-  UnlockFileEx(HandleOf(fd_), 0, 1, 0, &overlapped);
+  UnlockFileEx(HandleOf(fd_.Get()), 0, 1, 0, &overlapped);
 }
 
 bool TFile::OthersHoldOpen() const {

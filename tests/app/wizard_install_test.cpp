@@ -204,7 +204,7 @@ TEST_F(UnattendedTest, RefusesUnusableValuesAndStopsWithTheBoxText) {
   };
   const TCase cases[] = {
       {R"({"Societe": "S", "Path": "D:\\Apps"})",
-       "missing values: Activite, Licence, Tel, Adresse"},
+       "missing values: Activite, Adresse, Tel, Licence"},
       {R"({"Societe": "S", "Activite": "A", "Adresse": "D", "Tel": "71 234 5", "Licence": "L",
           "Path": "D:\\Apps"})",
        "Tel: at least 9 characters"},
