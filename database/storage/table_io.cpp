@@ -210,6 +210,13 @@ void TTableIO::ReadRecord(TFieldBuffers& buffers, const TRecordList& list, int p
   // Reading only: while nobody else has the file open, served from the page cache.
   const TFileLockGuard lock(file_io_, TLockPurpose::ReadOnly);
   const RecordRef ref = list[static_cast<std::size_t>(position)];
+  // A damaged record tab may place an image where the positions of its fields (offsets of
+  // 32 bits, as the file stores them) would run past the largest offset.
+  if (ref.DataOffset < 0 ||
+      std::int64_t{ref.DataOffset} + image_.Size() > std::numeric_limits<std::int32_t>::max()) {
+    RaiseDamaged("record " + Num(ref.RecordNo) + " image at " + Num(ref.DataOffset) +
+                 " lies outside the file");
+  }
   read_image_.assign(static_cast<std::size_t>(image_.Size()), 0);
   file_io_.ReadAt(ref.DataOffset, read_image_);
   image_.Decode(read_image_, ref.DataOffset, buffers);

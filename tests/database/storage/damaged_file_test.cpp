@@ -117,6 +117,8 @@ TEST_F(TDamagedTest, StructuresOutOfRangeRaiseDatabaseErrors) {
          const std::int32_t area = platform::LoadLE32(b, static_cast<std::size_t>(l.image0 + 4));
          std::fill_n(b.begin() + area + 4, 20, 0x55);
        }},
+      {"record image at the last offset",  // its BLOB header's position would leave int32
+       [&](TBytes& b) { Put32(b, l.record_tab + 4, 0x7FFFFFFF); }},
       {"truncated in the record tab",
        [&](TBytes& b) { b.resize(static_cast<std::size_t>(l.record_tab + 10)); }},
   };
