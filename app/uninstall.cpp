@@ -16,8 +16,9 @@
 #include "platform/code_page.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/host_path.h"
 #include "platform/registry.h"
-#include "platform/shell_link_format.h"
+#include "platform/shell_link.h"
 #include "platform/windows_path.h"
 
 namespace app {
@@ -98,16 +99,6 @@ std::optional<std::pair<std::uint64_t, std::uint32_t>> SizeAndCrc(const std::str
 }
 
 // A shortcut's target and working directory; nothing when it is no readable link.
-std::optional<platform::TShellLinkData> ReadLink(const std::string& host_path) {
-  std::ifstream in(host_path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  try {
-    return platform::DecodeShellLink(bytes);
-  } catch (const platform::EPlatformError&) {
-    return std::nullopt;
-  }
-}
-
 // The folder "ZLMC Path" names; nothing when no installation is registered.
 std::optional<std::string> RegisteredRoot() {
   const std::optional<platform::TRegistryKey> key =
@@ -166,7 +157,7 @@ class TUninstaller final {
       if (!fs::is_regular_file(host, error)) {
         continue;  // gone already
       }
-      const std::optional<platform::TShellLinkData> link = ReadLink(host);
+      const std::optional<platform::TShellLinkData> link = platform::ReadShellLink(shortcut.path);
       if (!link || PathKey(link->target_path) != PathKey(shortcut.target) ||
           link->working_directory != shortcut.working_directory) {
         Kept(shortcut.path, "it is not the shortcut the installation saved");
@@ -191,7 +182,8 @@ class TUninstaller final {
     std::error_code error;
     const fs::path folder = fs::path(Host(link)).parent_path();
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-      const std::optional<platform::TShellLinkData> other = ReadLink(entry.path().string());
+      const std::optional<platform::TShellLinkData> other =
+          platform::ReadShellLink(platform::EnginePath(entry.path()));
       if (!other) {
         continue;
       }

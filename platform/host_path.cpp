@@ -23,4 +23,9 @@ std::string HostPath(std::string_view ansi_path) {
   return path;
 }
 
+std::string EnginePath(const std::filesystem::path& host_path) {
+  const std::u8string utf8 = host_path.u8string();
+  return Utf8ToAnsi(std::string(utf8.begin(), utf8.end()));
+}
+
 }  // namespace platform

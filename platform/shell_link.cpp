@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/host_path.h"
 #include "platform/shell_link_format.h"
+#include "platform/whole_file.h"
 
 namespace platform {
 
@@ -36,6 +37,19 @@ void TShellLink::Save(const std::string& file_name) {
     throw EPlatformError("Cannot write file \"" + file_name + "\": " + std::strerror(EACCES));
   }
   WriteFileAtomically(host_path, bytes, file_name);
+}
+
+std::optional<TShellLinkData> ReadShellLink(const std::string& file_name) {
+  try {
+    const std::optional<std::string> content = ReadWholeFile(HostPath(file_name), file_name);
+    if (!content) {
+      return std::nullopt;
+    }
+    return DecodeShellLink(
+        std::span(reinterpret_cast<const std::uint8_t*>(content->data()), content->size()));
+  } catch (const EPlatformError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace platform

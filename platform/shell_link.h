@@ -3,7 +3,10 @@
 // target path and a working directory, then save the link as a .lnk file that Windows and
 // Wine read. One object may be saved several times, under several names.
 
+#include <optional>
 #include <string>
+
+#include "platform/shell_link_format.h"
 
 namespace platform {
 
@@ -26,5 +29,9 @@ class TShellLink final {
   std::string path_;
   std::string working_directory_;
 };
+
+// The target and working directory of the link file `file_name` (an engine path), as the
+// shell reads them; nothing when there is no such file or it is not a link.
+std::optional<TShellLinkData> ReadShellLink(const std::string& file_name);
 
 }  // namespace platform

@@ -4,7 +4,9 @@
 # and drive D: on a temporary folder:
 #   1. the engine, tool and Windows-backend test suites (ctest in build-windows/);
 #   2. dbtool.exe and arctool.exe against the Linux tools on the same inputs: outputs, exit
-#      codes and written files must be the same.
+#      codes and written files must be the same;
+#   3. quorvex_setup.exe: a dry run, an installation, a second one, an uninstallation
+#      (scripts/test_windows_install.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build_windows.sh"
@@ -20,3 +22,6 @@ ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
 
 echo "== the Windows tools against the Linux tools"
 "$root/scripts/compare_windows_tools.sh" "$build_dir" "$QV_WINE_DIR/compare"
+
+echo "== the unattended installation under Wine"
+"$root/scripts/test_windows_install.sh" "$build_dir" "$QV_WINE_DIR/install"

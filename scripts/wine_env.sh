@@ -34,9 +34,11 @@ qv_wine_setup() {
   QV_WINE=$(qv_wine_binary)
   qv_french_locale
   QV_WINE_DIR=$(mktemp -d "${TMPDIR:-/tmp}/qv-wine.XXXXXX")
+  export QV_WINE_DIR QV_WINE
   export WINEPREFIX="$QV_WINE_DIR/prefix"
   trap qv_wine_cleanup EXIT
-  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono, no Gecko, and no desktop entries made for the shortcuts programs save.
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   export LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8
   "$QV_WINE" wineboot -i >/dev/null 2>&1
 }

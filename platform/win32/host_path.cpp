@@ -10,4 +10,9 @@ std::string HostPath(std::string_view ansi_path) {
   return AnsiToUtf8(ansi_path);
 }
 
+std::string EnginePath(const std::filesystem::path& host_path) {
+  const std::wstring wide = host_path.wstring();
+  return Utf16ToAnsi(std::u16string(wide.begin(), wide.end()));
+}
+
 }  // namespace platform

@@ -115,6 +115,85 @@ std::optional<std::string> TRegistryKey::ReadString(const std::string& name) con
   return win32::Ansi(data);
 }
 
+std::optional<TRegistryKey> TRegistryKey::OpenForReading(TRegistryRoot /*root*/,
+                                                        const std::string& path) {
+  const std::string name = KeyName(path);
+  if (name.empty() || name.find("\\\\") != std::string::npos || !ValidText(name)) {
+    return std::nullopt;
+  }
+  return TRegistryKey("", "HKEY_LOCAL_MACHINE\\" + name);
+}
+
+bool TRegistryKey::CanOpen(TRegistryRoot /*root*/, const std::string& path) {
+  std::string name = KeyName(path);
+  if (name.empty() || name.find("\\\\") != std::string::npos || !ValidText(name)) {
+    return false;
+  }
+  // The key itself when it exists, else its nearest existing parent, which must take a new
+  // subkey. Nothing is created.
+  REGSAM access = KEY_SET_VALUE;
+  for (;;) {
+    TKeyHandle key;
+    const LSTATUS status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, win32::Wide(name).c_str(), 0,
+                                         access | kView, key.Out());
+    if (status == ERROR_SUCCESS) {
+      return true;
+    }
+    const std::size_t separator = name.rfind('\\');
+    if (status != ERROR_FILE_NOT_FOUND || separator == std::string::npos) {
+      return false;
+    }
+    name.resize(separator);
+    access = KEY_CREATE_SUB_KEY;
+  }
+}
+
+bool TRegistryKey::DeleteValue(const std::string& name) {
+  const std::string sub_key = key_.substr(key_.find('\\') + 1);
+  TKeyHandle key;
+  LSTATUS status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, win32::Wide(sub_key).c_str(), 0,
+                                 KEY_SET_VALUE | kView, key.Out());
+  if (status == ERROR_FILE_NOT_FOUND) {
+    return false;
+  }
+  if (status == ERROR_SUCCESS) {
+    status = RegDeleteValueW(key.Get(), win32::Wide(name).c_str());
+    if (status == ERROR_FILE_NOT_FOUND) {
+      return false;
+    }
+  }
+  if (status != ERROR_SUCCESS) {
+    throw EPlatformError("Cannot remove registry value \"" + name + "\": " +
+                         win32::SystemMessage(static_cast<DWORD>(status)));
+  }
+  return true;
+}
+
+bool TRegistryKey::DeleteIfEmpty() {
+  const std::string sub_key = key_.substr(key_.find('\\') + 1);
+  {
+    TKeyHandle key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, win32::Wide(sub_key).c_str(), 0,
+                      KEY_QUERY_VALUE | kView, key.Out()) != ERROR_SUCCESS) {
+      return false;
+    }
+    DWORD sub_keys = 0;
+    DWORD values = 0;
+    if (RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &sub_keys, nullptr, nullptr,
+                         &values, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
+        sub_keys != 0 || values != 0) {
+      return false;
+    }
+  }
+  const LSTATUS status =
+      RegDeleteKeyExW(HKEY_LOCAL_MACHINE, win32::Wide(sub_key).c_str(), kView, 0);
+  if (status != ERROR_SUCCESS) {
+    throw EPlatformError("Cannot remove registry key \"" + key_ + "\": " +
+                         win32::SystemMessage(static_cast<DWORD>(status)));
+  }
+  return true;
+}
+
 std::string RegistryFilePath() {
   return "";  // the registry of Windows is no file of ours
 }
