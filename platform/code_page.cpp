@@ -104,7 +104,7 @@ char32_t NextUtf8(std::string_view text, std::size_t& at) {
 
 }  // namespace
 
-std::string OemToAnsi(std::string_view oem) {
+std::string Oem850ToAnsi(std::string_view oem) {
   std::string out;
   out.reserve(oem.size());
   for (const char c : oem) {

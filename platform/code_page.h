@@ -9,6 +9,11 @@
 namespace platform {
 
 // Code page 850 bytes to Windows-1252 bytes; characters 1252 lacks become '?'.
+std::string Oem850ToAnsi(std::string_view oem);
+
+// The system's OEM code page to its ANSI code page, as archive names are converted. Windows
+// converts with its own tables (OEM 850 and ANSI 1252 on a French Windows, and its best fit for
+// what the ANSI page lacks); elsewhere it is Oem850ToAnsi.
 std::string OemToAnsi(std::string_view oem);
 
 // Windows-1252 bytes to UTF-8. Every byte maps (the five unassigned ones to the C1 controls of

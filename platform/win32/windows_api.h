@@ -3,7 +3,8 @@
 // file of the backend needs. Included only by platform/win32/*.cpp.
 //
 // <windows.h> defines some names of the platform interface as macros (DeleteFile, ReplaceFile,
-// MessageBox); they are undefined here so that those names mean the project's functions.
+// MessageBox, and the old OemToAnsi); they are undefined here so that those names mean the
+// project's functions.
 
 #include <windows.h>
 // After <windows.h>, which they need defined first.
@@ -16,6 +17,7 @@
 #undef DeleteFile
 #undef ReplaceFile
 #undef MessageBox
+#undef OemToAnsi
 
 #include <string>
 #include <string_view>

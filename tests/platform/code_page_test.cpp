@@ -6,10 +6,12 @@ namespace {
 
 // Code page 850 and 1252 tables as published by their vendor.
 TEST(CodePage, OemNamesBecomeAnsi) {
-  EXPECT_EQ(platform::OemToAnsi("caf\x82"), "caf\xE9");        // e acute
-  EXPECT_EQ(platform::OemToAnsi("\x87\x80"), "\xE7\xC7");      // c cedilla, C cedilla
-  EXPECT_EQ(platform::OemToAnsi("\xC9"), "?");                 // box drawing: not in 1252
-  EXPECT_EQ(platform::OemToAnsi("plain/name.txt"), "plain/name.txt");
+  EXPECT_EQ(platform::Oem850ToAnsi("caf\x82"), "caf\xE9");        // e acute
+  EXPECT_EQ(platform::Oem850ToAnsi("\x87\x80"), "\xE7\xC7");      // c cedilla, C cedilla
+  EXPECT_EQ(platform::Oem850ToAnsi("\xC9"), "?");                 // box drawing: not in 1252
+  EXPECT_EQ(platform::Oem850ToAnsi("plain/name.txt"), "plain/name.txt");
+  // The system's conversion, on a French Windows as on a host without code pages.
+  EXPECT_EQ(platform::OemToAnsi("Soci\x82t\x82/\x87" "a.txt"), "Soci\xE9t\xE9/\xE7" "a.txt");
 }
 
 TEST(CodePage, AnsiRoundTripsThroughUtf8) {
