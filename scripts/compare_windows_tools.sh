@@ -99,6 +99,9 @@ run_case() {
   if [ -n "${QV_CASE_SETUP:-}" ]; then
     (cd "$start" && set +e && eval "$QV_CASE_SETUP")
   fi
+  # Made a moment ago, the case's files would pass for what the command wrote ("now") on the
+  # side that starts first only.
+  touch -d '-1 hour' "$start"/*
   local side
   for side in linux windows; do
     local dir="$work/$name/$side"
