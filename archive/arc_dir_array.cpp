@@ -34,63 +34,58 @@ void TArcDirArray::SetCount(std::size_t count) {
   if (count == 0) {
     items_.clear();
     items_.shrink_to_fit();
-    count_ = 0;
+    capacity_ = 0;
     return;
   }
-  if (count > items_.size()) {
+  if (count > capacity_) {
     step_ = std::min(step_ * 2, kMaxGrowthStep);
-    items_.resize(std::max(count, items_.size() + step_));
+    capacity_ = std::max(count, capacity_ + step_);
+    // Reserved, not filled: a slot costs nothing until the count reaches it.
+    items_.reserve(capacity_);
   }
-  // Slots between the new count and the capacity are cleared, so a later growth finds them
-  // empty.
-  for (std::size_t i = count; i < count_; ++i) {
-    items_[i] = TDirItem{};
-  }
-  count_ = count;
+  // Slots past the count are destroyed and come back empty, so a later growth finds them
+  // cleared.
+  items_.resize(count);
 }
 
 void TArcDirArray::Put(std::size_t index, const TDirItem& item) {
-  if (index >= count_) {
+  if (index >= Count()) {
     RaiseArcError(arc_error::kStoreIndex);
   }
   items_[index] = item;
 }
 
 TDirItem TArcDirArray::Get(std::size_t index) const {
-  if (index >= count_) {
+  if (index >= Count()) {
     RaiseArcError(arc_error::kCopyIndex);
   }
   return items_[index];
 }
 
 TDirItem& TArcDirArray::At(std::size_t index) {
-  if (index >= count_) {
+  if (index >= Count()) {
     RaiseArcError(arc_error::kAddressIndex);
   }
   return items_[index];
 }
 
 const TDirItem& TArcDirArray::At(std::size_t index) const {
-  if (index >= count_) {
+  if (index >= Count()) {
     RaiseArcError(arc_error::kAddressIndex);
   }
   return items_[index];
 }
 
 void TArcDirArray::Delete(std::size_t index) {
-  if (index >= count_) {
+  if (index >= Count()) {
     RaiseArcError(arc_error::kDeleteIndex);
   }
-  std::move(items_.begin() + static_cast<std::ptrdiff_t>(index + 1),
-            items_.begin() + static_cast<std::ptrdiff_t>(count_),
-            items_.begin() + static_cast<std::ptrdiff_t>(index));
-  --count_;
-  items_[count_] = TDirItem{};
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void TArcDirArray::Append(TDirItem item) {
-  SetCount(count_ + 1);
-  items_[count_ - 1] = std::move(item);
+  SetCount(Count() + 1);
+  items_.back() = std::move(item);
 }
 
 }  // namespace archive

@@ -57,8 +57,8 @@ struct TDirItem {
 // bounds"), without a component name.
 class TArcDirArray final {
  public:
-  std::size_t Count() const { return count_; }
-  std::size_t Capacity() const { return items_.size(); }
+  std::size_t Count() const { return items_.size(); }
+  std::size_t Capacity() const { return capacity_; }
   // Growing clears the new slots; 0 releases every entry and the storage.
   void SetCount(std::size_t count);
 
@@ -70,8 +70,8 @@ class TArcDirArray final {
   void Append(TDirItem item);
 
  private:
-  std::vector<TDirItem> items_;  // size() is the capacity
-  std::size_t count_ = 0;
+  std::vector<TDirItem> items_;  // size() is the count; storage for the capacity is reserved
+  std::size_t capacity_ = 0;
   std::size_t step_ = 500;
 };
 
