@@ -115,8 +115,12 @@ std::optional<TDecodedData> DecodeEntryData(platform::TPositionedStream& stream,
   if (deflated && !inflater.Ok()) {
     throw std::bad_alloc();
   }
-  const std::size_t input_size =
-      static_cast<std::size_t>(std::min<std::uint64_t>(kBaseSize, compressed));
+  // An entry claiming more bytes than the file holds fails at the read that crosses the end;
+  // the input buffer need not be larger than what the file can give before that.
+  const std::uint64_t size = stream.Size();
+  const std::uint64_t in_file = size > data_position ? size - data_position : 0;
+  const std::size_t input_size = static_cast<std::size_t>(
+      std::min({std::uint64_t{kBaseSize}, compressed, in_file + 1}));
   const auto input =
       std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(input_size, 1));
   std::unique_ptr<std::uint8_t[]> out_buffer;
@@ -143,6 +147,9 @@ std::optional<TDecodedData> DecodeEntryData(platform::TPositionedStream& stream,
     const std::uint64_t memory_limit = AvailableMemory() / kMemoryShare;
     while (chunk >= kMinChunk && OutputEstimate(data, chunk) >= memory_limit) {
       chunk /= 2;
+    }
+    if (chunk > input_size) {
+      return std::nullopt;  // the chunk reaches past the end of the file
     }
     const std::span<std::uint8_t> in(input.get(), static_cast<std::size_t>(chunk));
     if (stream.ReadAt(data_position + consumed, in) != in.size()) {
