@@ -22,6 +22,10 @@ constexpr std::size_t kMinChunk = 512;      // chunks are never halved below thi
 // The output buffer never exceeds this; a chunk whose output is larger is written out in
 // pieces, so a hostile size ratio cannot make the decoder hold more.
 constexpr std::size_t kMaxOutputBuffer = std::size_t{16} << 20;
+// Deflate makes at most about 1,032 bytes of one input byte, so an output buffer larger than
+// the chunk times this would stay mostly empty, whatever ratio the entry's sizes claim (and
+// a fuller one is written out in pieces, as above).
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
 // Input chunks are sized so that their expected output stays under this share of the
 // available memory.
 constexpr std::uint64_t kMemoryShare = 20;
@@ -164,7 +168,8 @@ std::optional<TDecodedData> DecodeEntryData(platform::TPositionedStream& stream,
       }
     } else if (!stream_ended) {
       const std::size_t wanted = static_cast<std::size_t>(
-          std::min<std::uint64_t>(OutputEstimate(data, chunk), kMaxOutputBuffer));
+          std::min({OutputEstimate(data, chunk), std::uint64_t{kMaxOutputBuffer},
+                    chunk * kMaxDeflateRatio}));
       if (wanted > out_size) {
         out_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
         out_size = wanted;
