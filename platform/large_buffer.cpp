@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 
 #include <new>
-#include <utility>
 
 namespace platform {
 namespace {
@@ -34,23 +33,6 @@ TLargeBuffer::TLargeBuffer(std::size_t size) {
 
 TLargeBuffer::~TLargeBuffer() {
   Release();
-}
-
-TLargeBuffer::TLargeBuffer(TLargeBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      mapping_(std::exchange(other.mapping_, nullptr)),
-      mapping_size_(std::exchange(other.mapping_size_, 0)) {}
-
-TLargeBuffer& TLargeBuffer::operator=(TLargeBuffer&& other) noexcept {
-  if (this != &other) {
-    Release();
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-    mapping_ = std::exchange(other.mapping_, nullptr);
-    mapping_size_ = std::exchange(other.mapping_size_, 0);
-  }
-  return *this;
 }
 
 void TLargeBuffer::Release() noexcept {

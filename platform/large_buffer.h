@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 namespace platform {
 
@@ -15,8 +16,21 @@ class TLargeBuffer final {
   // `size` bytes, all zero. Raises std::bad_alloc when the host has no memory to give.
   explicit TLargeBuffer(std::size_t size);
   ~TLargeBuffer();
-  TLargeBuffer(TLargeBuffer&& other) noexcept;
-  TLargeBuffer& operator=(TLargeBuffer&& other) noexcept;
+  TLargeBuffer(TLargeBuffer&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        mapping_(std::exchange(other.mapping_, nullptr)),
+        mapping_size_(std::exchange(other.mapping_size_, 0)) {}
+  TLargeBuffer& operator=(TLargeBuffer&& other) noexcept {
+    if (this != &other) {
+      Release();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      mapping_ = std::exchange(other.mapping_, nullptr);
+      mapping_size_ = std::exchange(other.mapping_size_, 0);
+    }
+    return *this;
+  }
   TLargeBuffer(const TLargeBuffer&) = delete;
   TLargeBuffer& operator=(const TLargeBuffer&) = delete;
 

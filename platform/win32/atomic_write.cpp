@@ -8,16 +8,6 @@
 namespace platform {
 namespace {
 
-std::wstring FromUtf8(const std::string& utf8) {
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) {
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  }
-  return wide;
-}
-
 [[noreturn]] void Fail(const std::string& shown_name, DWORD error) {
   throw EPlatformError("Cannot write file \"" + shown_name + "\": " + win32::SystemMessage(error));
 }
@@ -27,7 +17,7 @@ std::wstring FromUtf8(const std::string& utf8) {
 void WriteFileAtomically(const std::string& host_path, std::span<const std::uint8_t> data,
                          const std::string& shown_name) {
   static std::atomic<unsigned> counter{0};
-  const std::wstring target = FromUtf8(host_path);
+  const std::wstring target = win32::WideFromUtf8(host_path);
   std::wstring temp;
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {

@@ -4,7 +4,6 @@
 #include "platform/large_buffer.h"
 
 #include <new>
-#include <utility>
 
 #include "platform/win32/windows_api.h"
 
@@ -25,23 +24,6 @@ TLargeBuffer::TLargeBuffer(std::size_t size) {
 
 TLargeBuffer::~TLargeBuffer() {
   Release();
-}
-
-TLargeBuffer::TLargeBuffer(TLargeBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      mapping_(std::exchange(other.mapping_, nullptr)),
-      mapping_size_(std::exchange(other.mapping_size_, 0)) {}
-
-TLargeBuffer& TLargeBuffer::operator=(TLargeBuffer&& other) noexcept {
-  if (this != &other) {
-    Release();
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-    mapping_ = std::exchange(other.mapping_, nullptr);
-    mapping_size_ = std::exchange(other.mapping_size_, 0);
-  }
-  return *this;
 }
 
 void TLargeBuffer::Release() noexcept {

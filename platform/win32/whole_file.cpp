@@ -10,21 +10,11 @@ namespace {
   throw EPlatformError("Cannot read file \"" + shown_name + "\": " + win32::SystemMessage(error));
 }
 
-std::wstring FromUtf8(const std::string& utf8) {
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) {
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  }
-  return wide;
-}
-
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& host_path,
                                          const std::string& shown_name) {
-  const HANDLE file = CreateFileW(FromUtf8(host_path).c_str(), GENERIC_READ,
+  const HANDLE file = CreateFileW(win32::WideFromUtf8(host_path).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {

@@ -9,6 +9,16 @@ std::wstring Wide(std::string_view ansi) {
   return std::wstring(utf16.begin(), utf16.end());
 }
 
+std::wstring WideFromUtf8(std::string_view utf8) {
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) {
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  }
+  return wide;
+}
+
 std::string Ansi(std::wstring_view wide) {
   return Utf16ToAnsi(std::u16string(wide.begin(), wide.end()));
 }

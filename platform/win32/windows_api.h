@@ -28,6 +28,9 @@ namespace platform::win32 {
 // take; every byte maps.
 std::wstring Wide(std::string_view ansi);
 
+// A UTF-8 text (a host path) as wide text; malformed sequences become U+FFFD.
+std::wstring WideFromUtf8(std::string_view utf8);
+
 // A wide text back to Windows-1252; characters the code page lacks become '?'.
 std::string Ansi(std::wstring_view wide);
 
