@@ -40,18 +40,27 @@ qv_wine_setup() {
   # No Mono, no Gecko, and no desktop entries made for the shortcuts programs save.
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   export LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8
+  # One Wine server for the whole run: left to itself it stops a few seconds after its last
+  # program, and a program started just then could fail before it began.
+  mkdir -p "$WINEPREFIX"
+  "$(qv_wine_server)" -p
   "$QV_WINE" wineboot -i >/dev/null 2>&1
+}
+
+qv_wine_server() {
+  local server
+  server=$(dirname "$QV_WINE")/wineserver
+  if [ -x "$server" ]; then
+    echo "$server"
+  else
+    command -v wineserver
+  fi
 }
 
 # Stops the prefix's Wine server (it keeps writing the prefix for a while) and removes it.
 qv_wine_cleanup() {
   local server
-  server=$(dirname "$QV_WINE")/wineserver
-  if [ -x "$server" ]; then
-    "$server" -k 2>/dev/null || true
-  elif command -v wineserver >/dev/null 2>&1; then
-    wineserver -k 2>/dev/null || true
-  fi
+  server=$(qv_wine_server) && "$server" -k 2>/dev/null || true
   rm -rf "$QV_WINE_DIR"
 }
 
