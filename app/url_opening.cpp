@@ -12,10 +12,10 @@ platform::IUrlOpener* g_opener = nullptr;  // not owned; null: the desktop's
 
 }  // namespace
 
-void TToolkitUrlOpener::OpenUrl(const std::string& address) {
+bool TToolkitUrlOpener::OpenUrl(const std::string& address) {
   // Tolerant parsing keeps the address as given: blanks and "&" of the registration summary
   // reach the browser as the summary holds them.
-  QDesktopServices::openUrl(QUrl(FromWindows1252(address), QUrl::TolerantMode));
+  return QDesktopServices::openUrl(QUrl(FromWindows1252(address), QUrl::TolerantMode));
 }
 
 platform::IUrlOpener& UrlOpener() {

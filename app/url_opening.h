@@ -12,7 +12,7 @@ namespace app {
 // Opens addresses with the desktop's default browser; failures are not reported.
 class TToolkitUrlOpener final : public platform::IUrlOpener {
  public:
-  void OpenUrl(const std::string& address) override;
+  bool OpenUrl(const std::string& address) override;
 };
 
 // The installed opener; the desktop's when none is installed.

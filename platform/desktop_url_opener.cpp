@@ -11,17 +11,21 @@ extern char** environ;
 
 namespace platform {
 
-void TDesktopUrlOpener::OpenUrl(const std::string& address) {
+bool TDesktopUrlOpener::OpenUrl(const std::string& address) {
   std::string program = "xdg-open";
   std::string argument = AnsiToUtf8(address);
   char* const argv[] = {program.data(), argument.data(), nullptr};
   pid_t child = 0;
   if (::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-    return;
+    return false;
   }
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      return false;
+    }
   }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace platform

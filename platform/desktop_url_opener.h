@@ -11,9 +11,9 @@ namespace platform {
 class TDesktopUrlOpener final : public IUrlOpener {
  public:
   // Starts the opener with `address` (Windows-1252, given to it in UTF-8) as its one
-  // argument, never through a shell, and waits for it to hand over. An opener that is
-  // missing or fails is not reported.
-  void OpenUrl(const std::string& address) override;
+  // argument, never through a shell, and waits for it to hand over. False when the opener
+  // is missing or fails.
+  bool OpenUrl(const std::string& address) override;
 };
 
 }  // namespace platform

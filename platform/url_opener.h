@@ -11,15 +11,18 @@ namespace platform {
 class IUrlOpener {
  public:
   virtual ~IUrlOpener() = default;
-  // Opens `address` (Windows-1252, used as given: no encoding is added). A browser that
-  // cannot be started is not reported.
-  virtual void OpenUrl(const std::string& address) = 0;
+  // Opens `address` (Windows-1252, used as given: no encoding is added). False when no
+  // browser could be started for it; the wizard passes over that, a script reports it.
+  virtual bool OpenUrl(const std::string& address) = 0;
 };
 
 // Opens nothing: keeps every address in the order asked.
 class TUrlRecorder final : public IUrlOpener {
  public:
-  void OpenUrl(const std::string& address) override { Opened.push_back(address); }
+  bool OpenUrl(const std::string& address) override {
+    Opened.push_back(address);
+    return true;
+  }
 
   std::vector<std::string> Opened;
 };

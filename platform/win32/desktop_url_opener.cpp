@@ -4,9 +4,11 @@
 
 namespace platform {
 
-void TDesktopUrlOpener::OpenUrl(const std::string& address) {
-  // The shell hands the address to the user's browser; a failure is not reported.
-  ShellExecuteW(nullptr, L"open", win32::Wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+bool TDesktopUrlOpener::OpenUrl(const std::string& address) {
+  // The shell hands the address to the user's browser; a value above 32 means it did.
+  const HINSTANCE result = ShellExecuteW(nullptr, L"open", win32::Wide(address).c_str(), nullptr,
+                                         nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
 }  // namespace platform
