@@ -29,6 +29,16 @@ class TArcOutput;
 enum class TArcProgressPhase : std::uint8_t { ppStart = 0, ppProcess = 1, ppEnd = 2 };
 enum class TArcAction : std::uint8_t { fxaRetry = 0, fxaIgnore = 1, fxaAbort = 2 };
 
+// What the headers of an entry say of it before any of its data is decoded.
+enum class TEntryHeaderFault : std::uint8_t {
+  None,             // sound: the password opens it
+  HeaderPastEnd,    // its local header lies past the end of the archive
+  HeaderDamaged,    // its local header has no signature
+  HeaderMismatch,   // its local header and the directory disagree on method or encryption
+  DataPastEnd,      // its data reach past the end of the archive
+  WrongPassword,    // the password's check byte does not match
+};
+
 // File-open modes of OpenArchive(Mode).
 constexpr std::uint16_t kOpenModeCreate = 0xFFFF;
 constexpr std::uint16_t kOpenModeReadWrite = 0x22;  // read/write, others may only read
@@ -159,9 +169,9 @@ class TArcBaseArchiver {
   std::size_t EntryCount() const;
   const TDirItem& Entry(std::size_t index) const;  // index errors: EArcException 3
   const TArcDirManager& DirManager() const;
-  // The host's reason why the target file of the last entry extracted could not be written (a
-  // full disk, a file-size limit), which the entry's error 8 does not carry; empty when its
-  // writes went through.
+  // The host's reason why the target file (or its folder) of the last entry extracted could
+  // not be made or written (a full disk, a denied folder, a file in the way), which the
+  // entry's error does not carry; empty when its writes went through.
   const std::string& LastWriteError() const { return last_write_error_; }
 
   // --- Entry operations -------------------------------------------------------------------
@@ -181,6 +191,9 @@ class TArcBaseArchiver {
   // Decodes the entry whose local header starts at `local_header_offset`; true when the data
   // decoded and its size and (unless skipped) CRC-32 matched.
   bool DecodeEntry(const TDirItem& entry, std::uint64_t local_header_offset, TArcOutput& output);
+  // Whether entry `index` can be decoded with Password(), judged from its headers alone (no
+  // data is decoded). Raises EArcException 13 (not open) and 16 (bad index).
+  TEntryHeaderFault EntryHeaderFault(std::size_t index);
 
   // The default password dialog: an input box "Password for "<name>"" with "Enter password: "
   // holding `password`. True with `password` replaced on OK.

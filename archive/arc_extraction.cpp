@@ -17,10 +17,30 @@
 #include "archive/local_header_format.h"
 #include "platform/file_system.h"
 #include "platform/file_time.h"
+#include "platform/folder_survey.h"
 #include "platform/scope_guard.h"
 
 namespace archive {
 namespace {
+
+// Where an entry's data lie and how they were stored, from its directory entry and local
+// header; `compressed`: the data bytes, the encryption header included.
+TEntryData EntryDataOf(const TDirItem& entry, const TLocalHeader& local, std::uint64_t data_start,
+                       std::uint64_t compressed) {
+  TEntryData data;
+  data.start = data_start;
+  data.size = compressed;
+  data.method = entry.CentralHeader.method;
+  data.encrypted = (entry.CentralHeader.flags & kFlagEncrypted) != 0;
+  // The last encryption header byte decrypts to the high byte of the time (streamed
+  // entries, whose CRC was not known when the header was written) or of the CRC-32.
+  data.password_check = (local.flags & kFlagDataDescriptor) != 0
+                            ? static_cast<std::uint8_t>(local.time >> 8)
+                            : static_cast<std::uint8_t>(local.crc32 >> 24);
+  data.uncompressed_size32 = entry.CentralHeader.uncompressed_size;
+  data.compressed_size32 = entry.CentralHeader.compressed_size;
+  return data;
+}
 
 // One lock for every archive component of the process, held while an operation runs over
 // entries (events and dialogs included); re-entrant for the thread that holds it.
@@ -181,6 +201,7 @@ void TArcBaseArchiver::ExtractOneEntry(std::size_t index, std::string working_na
     if (!directory.empty() && directory != known_directory_) {
       known_directory_.clear();
       if (!platform::DirectoryExists(directory) && !platform::ForceDirectories(directory)) {
+        last_write_error_ = platform::CannotCreateFolder(directory);
         RaiseArcError(arc_error::kCannotCreateDirectory, {directory}, name_);
       }
       known_directory_ = directory;
@@ -198,7 +219,8 @@ void TArcBaseArchiver::ExtractOneEntry(std::size_t index, std::string working_na
         return platform::TFile::CreateNew(target);
       }
       return platform::TFile::CreateUnshared(target);
-    } catch (const platform::EPlatformError&) {
+    } catch (const platform::EPlatformError& error) {
+      last_write_error_ = error.what();  // the host's reason, which the entry's error lacks
       RaiseArcError(arc_error::kCannotCreateFile, {target}, name_);
     }
   };
@@ -302,18 +324,7 @@ bool TArcBaseArchiver::DecodeEntry(const TDirItem& entry, std::uint64_t local_he
   switch (entry.CentralHeader.method) {
     case kMethodStored:
     case kMethodDeflated: {
-      TEntryData data;
-      data.start = data_start;
-      data.size = compressed;
-      data.method = entry.CentralHeader.method;
-      data.encrypted = (entry.CentralHeader.flags & kFlagEncrypted) != 0;
-      // The last encryption header byte decrypts to the high byte of the time (streamed
-      // entries, whose CRC was not known when the header was written) or of the CRC-32.
-      data.password_check = (local.flags & kFlagDataDescriptor) != 0
-                                ? static_cast<std::uint8_t>(local.time >> 8)
-                                : static_cast<std::uint8_t>(local.crc32 >> 24);
-      data.uncompressed_size32 = entry.CentralHeader.uncompressed_size;
-      data.compressed_size32 = entry.CentralHeader.compressed_size;
+      const TEntryData data = EntryDataOf(entry, local, data_start, compressed);
       TDecodeCallbacks callbacks;
       callbacks.ask_password = [this, &entry] {
         if (suppress_password_event_) {
@@ -356,6 +367,40 @@ void TArcBaseArchiver::FireChunkProgress(const TDirItem& entry, std::uint64_t co
   if (cancel) {
     progress_cancel_ = true;
   }
+}
+
+TEntryHeaderFault TArcBaseArchiver::EntryHeaderFault(std::size_t index) {
+  RequireOpen();
+  if (index >= dir_->Entries().Count()) {
+    RaiseArcError(arc_error::kEntryIndex, name_);
+  }
+  const TDirItem& entry = dir_->Entries().At(index);
+  const std::uint64_t size = stream_->Size();
+  const std::uint64_t offset = entry.LocalHeaderOffset();
+  std::uint8_t header_bytes[kLocalHeaderSize];
+  if (offset > size || size - offset < kLocalHeaderSize ||
+      stream_->ReadAt(offset, header_bytes) != kLocalHeaderSize) {
+    return TEntryHeaderFault::HeaderPastEnd;
+  }
+  const TLocalHeader local = DecodeLocalHeader(header_bytes);
+  if (local.signature != kLocalHeaderSignature) {
+    return TEntryHeaderFault::HeaderDamaged;
+  }
+  if (local.method != entry.CentralHeader.method ||
+      (local.flags & kFlagEncrypted) != (entry.CentralHeader.flags & kFlagEncrypted)) {
+    return TEntryHeaderFault::HeaderMismatch;
+  }
+  const std::uint64_t data_start =
+      offset + kLocalHeaderSize + local.name_length + local.extra_length;
+  const std::uint64_t compressed = entry.CompressedSize();
+  if (data_start > size || size - data_start < compressed) {
+    return TEntryHeaderFault::DataPastEnd;
+  }
+  const TEntryData data = EntryDataOf(entry, local, data_start, compressed);
+  if (data.encrypted && !PasswordOpens(*stream_, data, password_)) {
+    return TEntryHeaderFault::WrongPassword;
+  }
+  return TEntryHeaderFault::None;
 }
 
 }  // namespace archive

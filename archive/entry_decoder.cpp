@@ -80,6 +80,18 @@ class TInflater final {
 
 }  // namespace
 
+bool PasswordOpens(platform::TPositionedStream& stream, const TEntryData& data,
+                   const std::string& password) {
+  std::uint8_t header[kEncryptionHeaderSize];
+  if (data.size < kEncryptionHeaderSize ||
+      stream.ReadAt(data.start, header) != kEncryptionHeaderSize) {
+    return false;
+  }
+  TPkwareDecrypter decrypter(password);
+  decrypter.Decrypt(header);
+  return header[kEncryptionHeaderSize - 1] == data.password_check;
+}
+
 std::optional<TDecodedData> DecodeEntryData(platform::TPositionedStream& stream,
                                             const TEntryData& data, const std::string& password,
                                             const TDecodeCallbacks& callbacks, TArcOutput& output) {

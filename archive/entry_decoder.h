@@ -52,6 +52,11 @@ struct TDecodeCallbacks {
   std::function<bool(std::uint64_t consumed, std::uint64_t total)> progress;
 };
 
+// True when `password` opens the encrypted entry `data`: its encryption header decrypts to
+// the check byte. False when it does not, or the header is not in the stream.
+bool PasswordOpens(platform::TPositionedStream& stream, const TEntryData& data,
+                   const std::string& password);
+
 // Decodes `data` from `stream` into `output` with the password `password` refers to (which
 // ask_password may change). Returns what was delivered, or nothing when the entry fails: data
 // the stream does not hold, a damaged deflate stream, an output that took fewer bytes than
