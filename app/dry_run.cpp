@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/install.h"
+#include "app/preflight.h"
 #include "archive/arc_stream.h"
 #include "archive/entry_path.h"
 #include "archive/zip_archiver.h"
@@ -97,11 +99,19 @@ void PlanRecords(archive::TZipArchiver& package, const TInstallValues& values,
 
 }  // namespace
 
-std::vector<std::string> PlanInstallation(const TInstallValues& values,
+std::vector<std::string> PlanInstallation(const TInstallValues& values, bool backup,
                                           const platform::TLocalDateTime& now,
                                           IInstallJournal& plan) {
   std::vector<std::string> notes;
   const std::string root = InstallRoot(values.path);
+  if (backup) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d-%02d-%02d", now.year, now.month,
+                  now.day, now.hour, now.minute, now.second);
+    for (const std::string& file : UserDataFiles(root)) {
+      plan.FileBackedUp(root + "\\" + file, root + "\\BackUp\\" + stamp + "\\" + file);
+    }
+  }
   archive::TZipArchiver package;
   TestPackage(package);
   for (std::size_t i = 0; i < package.EntryCount(); ++i) {

@@ -26,7 +26,9 @@ namespace app {
 // of it.
 // Returns notes on what the installation would pass over without failing (the registry values
 // when the key cannot be opened for writing).
-std::vector<std::string> PlanInstallation(const TInstallValues& values,
+// `values.path` is P in its normal form (TInstallation::Path after a Check that passed);
+// `backup`: the installation replaces an earlier one, whose user's data it copies first.
+std::vector<std::string> PlanInstallation(const TInstallValues& values, bool backup,
                                           const platform::TLocalDateTime& now,
                                           IInstallJournal& plan);
 

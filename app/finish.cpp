@@ -141,8 +141,14 @@ void TForm_Finish::showEvent(QShowEvent* event) {
 }
 
 void TForm_Finish::FormShow() {
-  const std::string path =
-      Form_Params != nullptr ? ToWindows1252(Form_Params->Combo_Path->Text()) : std::string();
+  // The path the installation wrote everywhere: the picker's text in its one normal form.
+  std::string path;
+  if (Form_Params != nullptr) {
+    path = Form_Params->Installation().Path();
+    if (path.empty()) {
+      path = ToWindows1252(Form_Params->Combo_Path->Text());
+    }
+  }
   std::string summary;
   try {
     summary = InstallSummary(ReadInstallRecord(*tables_, path));

@@ -1,17 +1,22 @@
 #include "app/install.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cctype>
 #include <exception>
 #include <map>
 #include <optional>
 
 #include "app/publisher.h"
+#include "app/preflight.h"
 #include "app/uninstall_record.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/folder_survey.h"
 #include "platform/registry.h"
 #include "platform/shell_link.h"
 #include "platform/windows_path.h"
+#include "platform/wine_registry.h"
 
 namespace app {
 namespace {
@@ -99,14 +104,6 @@ void ReportMade(const std::vector<std::string>& missing, IInstallJournal& journa
   }
 }
 
-// Creates `path` with every missing folder of its chain, telling `journal` of each one made.
-// Its result is ignored, as the installation's folder creations are: what fails shows later.
-void MakeFolders(const std::string& path, IInstallJournal& journal) {
-  const std::vector<std::string> missing = MissingFolders(path);
-  platform::ForceDirectories(path);
-  ReportMade(missing, journal);
-}
-
 TDialogButton Box(platform::IDialogs& dialogs, const char* caption, const std::string& text,
                   TDialogIcon icon, bool with_cancel) {
   platform::TMessageBoxRequest request;
@@ -137,17 +134,69 @@ class THandlersGuard final {
   archive::TZipArchiver& archiver_;  // outlives the guard
 };
 
-}  // namespace
-
-std::string InstallRoot(const std::string& path) {
-  return path + kRootTail;
+// The key of the parameters page's value that fills a record's field.
+std::string ValueKey(const std::string& field) {
+  if (field == "App_Path" || field == "Prn_PdfPath" || field == "Save_Path") {
+    return "Path";
+  }
+  if (field == "Licenced_To") {
+    return "Licence";
+  }
+  return field;
 }
 
-std::string RecordedAppPath(const std::string& path) {
+}  // namespace
+
+std::optional<std::string> NormalInstallPath(const std::string& typed) {
+  const auto separator = [](char ch) { return ch == '\\' || ch == '/'; };
+  if (typed.size() < 3 || !std::isalpha(static_cast<unsigned char>(typed[0])) ||
+      typed[1] != ':' || !separator(typed[2])) {
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  std::size_t start = 3;
+  while (start <= typed.size()) {
+    std::size_t end = start;
+    while (end < typed.size() && !separator(typed[end])) {
+      ++end;
+    }
+    std::string name = typed.substr(start, end - start);
+    if (name == "..") {
+      if (!names.empty()) {
+        names.pop_back();  // above the root stays at the root, as on Windows
+      }
+    } else if (name != ".") {
+      // Windows drops the dots and blanks that end a name.
+      name.erase(name.find_last_not_of(". ") + 1);
+      if (!name.empty()) {
+        names.push_back(std::move(name));
+      }
+    }
+    start = end + 1;
+  }
+  std::string path{static_cast<char>(std::toupper(static_cast<unsigned char>(typed[0]))), ':'};
+  if (names.empty()) {
+    return path + "\\";
+  }
+  for (const std::string& name : names) {
+    path += "\\" + name;
+  }
+  return path;
+}
+
+std::string InstallRoot(const std::string& path) {
   if (!path.empty() && path.back() == '\\') {
     return path + (kRootTail + 1);
   }
   return path + kRootTail;
+}
+
+std::string RecordedAppPath(const std::string& path) {
+  return InstallRoot(path);
+}
+
+std::string DatabasePath(const std::string& path) {
+  return InstallRoot(path) + "\\scg.zmc";
 }
 
 std::string DirectoryPart(const std::string& target) {
@@ -209,12 +258,23 @@ bool TInstallation::Check(const TInstallValues& values, platform::IDialogs& dial
                           IInstallObserver* observer) {
   stop_reason_ = TStopReason::None;
   stop_text_.clear();
-  const std::string& path = values.path;
-  const std::optional<std::uint32_t> attributes = platform::FileGetAttr(path);
+  path_.clear();
+  replacing_ = false;
+  // The path in its one form, spelled as the disk spells it: what every later step writes.
+  const std::optional<std::string> normal = NormalInstallPath(values.path);
+  const std::optional<std::string> existing =
+      normal ? platform::ExistingPath(*normal) : std::nullopt;
+  const std::optional<std::uint32_t> attributes =
+      existing ? platform::FileGetAttr(*existing) : std::nullopt;
   if (!attributes.has_value() || (*attributes & platform::kFileAttrDirectory) == 0) {
     Box(dialogs, kErrorCaption, kPathMissingText, TDialogIcon::Error, false);
-    return Stop(TStopReason::PathMissing, kPathMissingText);
+    const std::string why = normal ? " [« " + platform::AnsiToUtf8(values.path) +
+                                         " » n'est pas un dossier existant]"
+                                   : " [« " + platform::AnsiToUtf8(values.path) +
+                                         " » n'est pas un chemin absolu de lecteur, X:\\...]";
+    return Stop(TStopReason::PathMissing, kPathMissingText + why);
   }
+  const std::string path = *existing;
   if (Policy.ask_confirmation && Box(dialogs, kConfirmCaption, kConfirmText, TDialogIcon::Warning,
                                      true) != TDialogButton::Ok) {
     return Stop(TStopReason::NotConfirmed, kConfirmText);
@@ -240,42 +300,84 @@ bool TInstallation::Check(const TInstallValues& values, platform::IDialogs& dial
       case TInstallPolicy::TEarlier::Keep:
         return Stop(TStopReason::EarlierInstallationKept, kEarlierInstallText);
     }
+    replacing_ = true;
     break;
   }
   if (!platform::FileExists(kPackageFileName)) {
-    const std::string text = std::string(kPackageMissingText) + kPublisherHomePage + "/ ";
+    // The box names the file it looked for and where, so that the operator knows what to
+    // bring: only the current folder counts.
+    const std::string text = std::string(kPackageMissingText) + kPublisherHomePage + "/\n\n" +
+                             "Fichier introuvable : " +
+                             platform::AnsiToUtf8(platform::CurrentDirectory()) + "\\" +
+                             kPackageFileName;
     Box(dialogs, kErrorCaption, text, TDialogIcon::Error, false);
     return Stop(TStopReason::PackageMissing, text);
   }
+  TInstallValues checked = values;
+  checked.path = path;
+  try {
+    checked_at_ = Clock();
+    preflight_notes_ = Preflight(checked, checked_at_, replacing_).notes;
+  } catch (const EPreflightError& error) {
+    return Refuse(dialogs, error.what(), TStopReason::PreflightFailed);
+  } catch (const EValueTooLong& error) {
+    Refuse(dialogs, error.what(), TStopReason::ValueTooLong);
+    // A script names its values by their keys: the one that fills the field comes first.
+    return Stop(TStopReason::ValueTooLong, ValueKey(error.Field()) + ": " + stop_text_);
+  }
+  path_ = path;
   return true;
 }
 
-TInstallOutcome TInstallation::Run(const TInstallValues& values, platform::IDialogs& dialogs,
+bool TInstallation::Refuse(platform::IDialogs& dialogs, const std::string& ansi_text,
+                           TStopReason reason) {
+  platform::TMessageBoxRequest request;
+  request.caption = platform::Utf8ToAnsi(kErrorCaption);
+  request.text = ansi_text;
+  request.icon = TDialogIcon::Error;
+  request.buttons = {TDialogButton::Ok};
+  request.default_button = TDialogButton::Ok;
+  dialogs.MessageBox(request);
+  return Stop(reason, platform::AnsiToUtf8(ansi_text));
+}
+
+TInstallOutcome TInstallation::Run(const TInstallValues& typed, platform::IDialogs& dialogs,
                                    IInstallObserver& observer) {
-  if (!Check(values, dialogs, &observer)) {
+  if (!Check(typed, dialogs, &observer)) {
+    InstallLog().Failed(platform::Utf8ToAnsi(stop_text_));
     return TInstallOutcome::Stopped;
   }
+  TInstallValues values = typed;
+  values.path = path_;
   observer.Committed();
   observer.Progress(kCommitted);
-  const platform::TLocalDateTime now = Clock();
+  const platform::TLocalDateTime now = checked_at_;
   const std::string& path = values.path;
   const std::string root = InstallRoot(path);
+  // Each change is named in the uninstall record before it is made, and in the log once made.
   TUninstallRecordWriter record(root, path);
-  TJournalPair journal(InstallLog(), record);
+  TChanges changes{record, InstallLog()};
   try {
-    MakeFolders(root, journal);
-    record.Open();
+    CreateRoot(root, changes);
     observer.Progress(kRootCreated);
-    ExtractPackage(path, observer, journal);
-    RenameYearFile(root, now.year, journal);
+    if (replacing_) {
+      BackUpUserData(root, now, changes);
+    }
+    ExtractPackage(path, observer, changes);
+    RenameYearFile(root, now.year, changes);
     observer.Progress(kYearFile);
-    CreateShortcuts(root, journal);
+    CreateShortcuts(root, changes);
     observer.Progress(kShortcuts);
-    WriteInstallRecord(Tables, path + kDatabaseTail, database::storage::mtDisk, values, now,
-                       journal, [&observer](int percent) { observer.Progress(percent); });
-    WriteRegistry(path, journal);
+    WriteInstallRecord(Tables, DatabasePath(path), database::storage::mtDisk, values, now,
+                       InstallLog(), [&observer](int percent) { observer.Progress(percent); });
+    // The folders the recorded settings name for exports and backups.
+    for (const char* folder : {"\\Files_Export", "\\BackUp"}) {
+      MakeFolders(root + folder, changes);
+    }
+    WriteRegistry(path, changes);
+    record.Completed();
   } catch (const std::exception& error) {
-    journal.Failed(error.what());
+    InstallLog().Failed(error.what());
     throw;
   }
   observer.Progress(kRegistry);
@@ -283,8 +385,43 @@ TInstallOutcome TInstallation::Run(const TInstallValues& values, platform::IDial
   return TInstallOutcome::Installed;
 }
 
+void TInstallation::CreateRoot(const std::string& root, TChanges& changes) {
+  // R's chain waits in memory for R, which holds the record; the record is opened the moment
+  // R exists.
+  const std::vector<std::string> missing = MissingFolders(root);
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    changes.record.FolderCreated(*folder);
+  }
+  if (!platform::ForceDirectories(root)) {
+    throw EInstallError(platform::Utf8ToAnsi("Impossible de créer le dossier « ") + root +
+                        platform::Utf8ToAnsi(" » : ") + platform::CannotCreateFolder(root));
+  }
+  changes.record.Open();
+  ReportMade(missing, changes.log);
+  changes.log.UninstallRecordCreated(changes.record.FileName());
+}
+
+void TInstallation::BackUpUserData(const std::string& root, const platform::TLocalDateTime& now,
+                                   TChanges& changes) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d-%02d-%02d", now.year, now.month,
+                now.day, now.hour, now.minute, now.second);
+  // Two installations within one second each keep their own copy.
+  std::string folder = root + "\\BackUp\\" + stamp;
+  for (int n = 2; platform::FileExists(folder) || platform::DirectoryExists(folder); ++n) {
+    folder = root + "\\BackUp\\" + stamp + "_" + std::to_string(n);
+  }
+  for (const std::string& file : UserDataFiles(root)) {
+    const std::string to = folder + "\\" + file;
+    MakeFolders(to.substr(0, to.find_last_of('\\')), changes);
+    changes.record.FileBackedUp(root + "\\" + file, to);
+    platform::CopyFileTo(root + "\\" + file, to);
+    changes.log.FileBackedUp(root + "\\" + file, to);
+  }
+}
+
 void TInstallation::ExtractPackage(const std::string& path, IInstallObserver& observer,
-                                   IInstallJournal& journal) {
+                                   TChanges& changes) {
   Archiver.SetFileName(platform::CurrentDirectory() + "\\" + kPackageFileName);
   observer.Progress(kFileNameSet);
   Archiver.SetPassword(kPackagePassword);
@@ -310,32 +447,38 @@ void TInstallation::ExtractPackage(const std::string& path, IInstallObserver& ob
   }
 
   // The archive's own boxes stay as they are; the handlers count the entries that were not
-  // written, so that a package not unpacked whole is never taken for installed, and tell the
-  // journal of the folders and files that were. They point at this frame, so they go when it
-  // ends, whatever way it ends.
-  std::size_t left_out = 0;
+  // written, so that a package not unpacked whole is never taken for installed, name each
+  // entry's folders and file in the record before the archive makes them, and tell the log
+  // of those it made. They point at this frame, so they go when it ends, whatever way it ends.
+  std::vector<std::string> failures;  // why entries were left out, with the system's reason
   bool aborted = false;
   bool skipped = false;                  // the entry in hand was passed over at its password
   std::vector<std::string> new_folders;  // its folders that did not exist before it
   const THandlersGuard handlers(Archiver);
-  Archiver.OnPassword = [&left_out, &skipped](archive::TArcBaseArchiver&,
+  Archiver.OnPassword = [&failures, &skipped](archive::TArcBaseArchiver&,
                                               const std::string& file_name,
                                               std::string& new_password, bool& skip_file) {
     if (!archive::TArcBaseArchiver::PasswordDialog(file_name, new_password)) {
       skip_file = true;
       skipped = true;
-      ++left_out;
+      failures.push_back(file_name);
     }
   };
   Archiver.OnProcessFileFailure =
-      [&aborted, &left_out](archive::TArcBaseArchiver&, const std::string&,
-                            archive::TArcProcessOperation, int, int,
-                            const std::string& error_message, archive::TArcAction& action) {
-        action = archive::TArcBaseArchiver::FailureDialog(error_message);
+      [this, &aborted, &failures](archive::TArcBaseArchiver&, const std::string& file_name,
+                                  archive::TArcProcessOperation, int, int,
+                                  const std::string& error_message, archive::TArcAction& action) {
+        // The entry's error and, where the host gave one, its reason.
+        std::string message = error_message;
+        if (!Archiver.LastWriteError().empty()) {
+          message += " (" + Archiver.LastWriteError() + ")";
+        }
+        action = archive::TArcBaseArchiver::FailureDialog(message);
         if (action == archive::TArcAction::fxaAbort) {
           aborted = true;
+          failures.push_back(file_name + " : " + message);
         } else if (action == archive::TArcAction::fxaIgnore) {
-          ++left_out;  // the entry is passed over and its partial file removed
+          failures.push_back(file_name + " : " + message);  // passed over, its partial file gone
         }
       };
   Archiver.OnFileProgress = [&](archive::TArcBaseArchiver&, const std::string& file_name, double,
@@ -350,77 +493,109 @@ void TInstallation::ExtractPackage(const std::string& path, IInstallObserver& ob
       // A folder entry makes the folder it names; a file's entry the one that holds it.
       new_folders = MissingFolders(directory ? target.substr(0, target.find_last_not_of('\\') + 1)
                                              : ParentFolder(target));
+      for (auto folder = new_folders.rbegin(); folder != new_folders.rend(); ++folder) {
+        changes.record.FolderCreated(*folder);
+      }
+      if (entry != entries.end() && !directory) {
+        if (platform::FileExists(target)) {
+          changes.record.FileWritten(target, entry->second.size, entry->second.crc32);
+        } else {
+          changes.record.NewFile(target, entry->second.size, entry->second.crc32);
+        }
+      }
     } else if (phase == archive::TArcProgressPhase::ppEnd) {
-      ReportMade(new_folders, journal);
+      ReportMade(new_folders, changes.log);
       new_folders.clear();
       if (entry != entries.end() && !directory && !skipped && platform::FileExists(target)) {
-        journal.FileWritten(target, entry->second.size, entry->second.crc32);
+        changes.log.FileWritten(target, entry->second.size, entry->second.crc32);
       }
     }
   };
 
   Archiver.ExtractFiles("*.*", archive::kDefaultSearchAttr, "");
-  ReportMade(new_folders, journal);  // made for an entry that then failed
-  std::size_t missing = 0;
+  ReportMade(new_folders, changes.log);  // made for an entry that then failed
   for (const auto& [name, entry] : entries) {
-    if (!entry.directory && !platform::FileExists(root + "\\" + name)) {
-      ++missing;
+    if (!entry.directory && !platform::FileExists(root + "\\" + name) &&
+        std::none_of(failures.begin(), failures.end(),
+                     [&name](const std::string& f) { return f.starts_with(name); })) {
+      failures.push_back(name);
     }
   }
-  if (aborted || left_out > 0 || missing > 0) {
+  if (aborted || !failures.empty()) {
     Archiver.CloseArchive();
-    throw EInstallError(platform::Utf8ToAnsi(kIncompleteText));
+    std::string text = platform::Utf8ToAnsi(kIncompleteText);
+    for (const std::string& failure : failures) {
+      text += "\n" + failure;
+    }
+    throw EInstallError(text);
   }
   observer.Progress(kExtracted);
   Archiver.CloseArchive();
   observer.Progress(kArchiveClosed);
 }
 
-void TInstallation::RenameYearFile(const std::string& root, int year, IInstallJournal& journal) {
+void TInstallation::RenameYearFile(const std::string& root, int year, TChanges& changes) {
   const std::string template_file = TemplateYearFile(root);
   const std::string year_file = YearFile(root, year);
   // When this year's file exists the rename fails and the existing file stays; the delete
   // then removes the freshly unpacked template. Neither result matters to the installation.
+  changes.record.FileRenamed(template_file, year_file);
   if (platform::RenameFile(template_file, year_file)) {
-    journal.FileRenamed(template_file, year_file);
+    changes.log.FileRenamed(template_file, year_file);
   }
+  changes.record.FileDeleted(template_file);
   if (platform::DeleteFile(template_file)) {
-    journal.FileDeleted(template_file);
+    changes.log.FileDeleted(template_file);
   }
 }
 
-void TInstallation::CreateShortcuts(const std::string& root, IInstallJournal& journal) {
+void TInstallation::MakeFolders(const std::string& path, TChanges& changes) {
+  const std::vector<std::string> missing = MissingFolders(path);
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    changes.record.FolderCreated(*folder);
+  }
+  platform::ForceDirectories(path);
+  ReportMade(missing, changes.log);
+}
+
+void TInstallation::CreateShortcuts(const std::string& root, TChanges& changes) {
   using platform::TSpecialFolder;
   for (const TSpecialFolder folder :
        {TSpecialFolder::Desktop, TSpecialFolder::Programs, TSpecialFolder::CommonPrograms}) {
-    MakeFolders(platform::SpecialFolderPath(folder), journal);
+    MakeFolders(platform::SpecialFolderPath(folder), changes);
   }
   const std::vector<TShortcut> shortcuts = Shortcuts(root);
   for (std::size_t i = 0; i < shortcuts.size(); ++i) {
     const TShortcut& shortcut = shortcuts[i];
     if (i == 2) {
       // The publisher's folder in the all-users programs, before its first shortcut.
-      MakeFolders(ParentFolder(shortcut.file), journal);
+      MakeFolders(ParentFolder(shortcut.file), changes);
     }
     platform::TShellLink link;
     link.SetPath(shortcut.target);
     link.SetWorkingDirectory(shortcut.working_directory);
+    changes.record.ShortcutSaved(shortcut.file, shortcut.target, shortcut.working_directory);
     if (SaveQuietly(link, shortcut.file)) {
-      journal.ShortcutSaved(shortcut.file, shortcut.target, shortcut.working_directory);
+      changes.log.ShortcutSaved(shortcut.file, shortcut.target, shortcut.working_directory);
     }
   }
 }
 
-void TInstallation::WriteRegistry(const std::string& path, IInstallJournal& journal) {
+void TInstallation::WriteRegistry(const std::string& path, TChanges& changes) {
   std::optional<platform::TRegistryKey> key =
       platform::TRegistryKey::OpenOrCreate(platform::TRegistryRoot::LocalMachine, kRegistryKey);
   if (!key.has_value()) {
     return;  // a key that cannot be opened is passed over without a word
   }
+  std::vector<platform::TWineValue> wine_values;
   for (const auto& [name, value] : RegistryValues(path)) {
+    changes.record.RegistryValueWritten(kRegistryKeyName, name, value);
     key->WriteString(name, value);
-    journal.RegistryValueWritten(kRegistryKeyName, name, value);
+    changes.log.RegistryValueWritten(kRegistryKeyName, name, value);
+    wine_values.emplace_back(name, value);
   }
+  // Under Wine the product reads the prefix's own registry: the values go there too.
+  platform::ImportIntoWinePrefix(kRegistryKey, wine_values, false);
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,8 @@ enum class TStopReason : std::uint8_t {
   NotConfirmed,
   EarlierInstallationKept,
   PackageMissing,
+  PreflightFailed,  // the installation could not go through: the package, a folder, the disk
+  ValueTooLong,     // a value longer than the database field that stores it
 };
 
 enum class TInstallOutcome {
@@ -76,7 +79,6 @@ inline constexpr char kPackageFileName[] = "zmipkg_Quorvex_Plus_5.4_B1_15-12-201
 inline constexpr char kPackagePassword[] = "quaspel";
 inline constexpr char kDatabasePassword[] = "zapto";
 inline constexpr char kRootTail[] = "\\ZELMORIC\\Quorvex_Plus";
-inline constexpr char kDatabaseTail[] = "\\ZELMORIC\\Quorvex_Plus\\scg.zmc";
 inline constexpr char kRegistryKey[] = "\\SOFTWARE\\Software ZELMORIC\\";
 // The same key by its full name, as the journal names it.
 inline constexpr char kRegistryKeyName[] = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Software ZELMORIC";
@@ -99,12 +101,20 @@ inline constexpr char kPackageMissingText[] =
     "Attention, le package fichiers d'installation n'existe pas. Veuillez SVP contacter le "
     "support technique. ";
 
-// The installation root R: P followed by "\ZELMORIC\Quorvex_Plus", a P that ends in "\"
-// giving a doubled separator, which the file services accept.
+// P in the one form the installation writes everywhere (files, shortcuts, database,
+// registry, records): an absolute drive path "X:\..." with "." and ".." resolved as Windows
+// resolves them, repeated and trailing separators (and the trailing dots and blanks Windows
+// drops from a name) removed, the drive letter in upper case; "X:\" for a drive's root.
+// Nothing for anything else: a relative path, a drive without its root ("D:"), a host path
+// ("/home/..."), a network path.
+std::optional<std::string> NormalInstallPath(const std::string& typed);
+// The installation root R: P followed by "\ZELMORIC\Quorvex_Plus", without doubling the
+// separator of a drive root such as "D:\"; the same text the database and the registry
+// record as the application path.
 std::string InstallRoot(const std::string& path);
-// The application path that the database and the registry record: the root without the
-// doubled separator of a drive root such as "D:\".
 std::string RecordedAppPath(const std::string& path);
+// The installation database R + "\scg.zmc".
+std::string DatabasePath(const std::string& path);
 // The directory part of a shortcut target: up to and including its last "\" or ":"; empty
 // when it has neither.
 std::string DirectoryPart(const std::string& target);
@@ -127,6 +137,15 @@ std::vector<TShortcut> Shortcuts(const std::string& root);
 // The four registry values of an installation into P, name and data, in the order written.
 std::vector<std::pair<std::string, std::string>> RegistryValues(const std::string& path);
 
+class TUninstallRecordWriter;
+
+// Where the committed steps tell of a change: the uninstall record hears of it before it is
+// made (so that a stopped run leaves nothing it does not name), the log once it is made.
+struct TChanges {
+  TUninstallRecordWriter& record;  // not owned; outlives the steps
+  IInstallJournal& log;            // not owned; outlives the steps
+};
+
 // Owns the components the procedure drives: the archive component and the two table
 // cursors of the default session. Lives as long as its page; a procedure that ended on an
 // error leaves them as the error left them.
@@ -137,9 +156,11 @@ class TInstallation final {
   TInstallation(const TInstallation&) = delete;
   TInstallation& operator=(const TInstallation&) = delete;
 
-  // The checks before the commit point, with their boxes: the path is a folder, the
-  // confirmation, an earlier installation, the package in the current folder. False at an
-  // orderly stop. Changes nothing.
+  // The checks before the commit point, with their boxes: the path is a folder (an absolute
+  // drive path, taken in its normal form as the disk spells it), the confirmation, an earlier
+  // installation, the package in the current folder, then every check of the preflight
+  // (preflight.h), whose reason is shown in an error box. False at an orderly stop. Changes
+  // nothing.
   bool Check(const TInstallValues& values, platform::IDialogs& dialogs,
              IInstallObserver* observer = nullptr);
 
@@ -158,26 +179,44 @@ class TInstallation final {
   // or passed over by the policy), in UTF-8; None and empty when it did not stop.
   TStopReason StopReason() const { return stop_reason_; }
   const std::string& StopText() const { return stop_text_; }
+  // After a Check that passed: P in the form every step writes, and whether an earlier
+  // installation is replaced (its user's data then copied into BackUp\ first).
+  const std::string& Path() const { return path_; }
+  bool Replacing() const { return replacing_; }
+  // What the last Check's preflight found the installation would pass over without failing.
+  const std::vector<std::string>& PreflightNotes() const { return preflight_notes_; }
 
   archive::TZipArchiver Archiver;
   TInstallTables Tables;  // Config_tbl and Societe_tbl
   TInstallPolicy Policy;
-  // The local date and time. An installation reads it once, at the commit point, so that the
-  // year file, the financial year and the installation's date and time all agree.
+  // The local date and time. Check reads it once, and the installation it admits works with
+  // that reading, so that the preflight, the year file, the financial year and the
+  // installation's date and time all agree.
   std::function<platform::TLocalDateTime()> Clock = platform::LocalNow;
 
  private:
   // The steps after the commit point.
-  void ExtractPackage(const std::string& path, IInstallObserver& observer,
-                      IInstallJournal& journal);
-  void RenameYearFile(const std::string& root, int year, IInstallJournal& journal);
-  void CreateShortcuts(const std::string& root, IInstallJournal& journal);
-  void WriteRegistry(const std::string& path, IInstallJournal& journal);
+  void CreateRoot(const std::string& root, TChanges& changes);
+  void BackUpUserData(const std::string& root, const platform::TLocalDateTime& now,
+                      TChanges& changes);
+  void ExtractPackage(const std::string& path, IInstallObserver& observer, TChanges& changes);
+  void RenameYearFile(const std::string& root, int year, TChanges& changes);
+  void CreateShortcuts(const std::string& root, TChanges& changes);
+  void WriteRegistry(const std::string& path, TChanges& changes);
+  // Creates `path` with every missing folder of its chain; its result is ignored, as the
+  // installation's folder creations are: what fails shows later, with its reason.
+  static void MakeFolders(const std::string& path, TChanges& changes);
   // Records an orderly stop; returns false for the caller to return.
   bool Stop(TStopReason reason, std::string text);
+  // Shows `ansi_text` in an error box and records the stop.
+  bool Refuse(platform::IDialogs& dialogs, const std::string& ansi_text, TStopReason reason);
 
   TStopReason stop_reason_ = TStopReason::None;
   std::string stop_text_;
+  std::string path_;
+  bool replacing_ = false;
+  platform::TLocalDateTime checked_at_{};  // the clock's reading of the last Check
+  std::vector<std::string> preflight_notes_;
 };
 
 }  // namespace app

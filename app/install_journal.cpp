@@ -78,6 +78,14 @@ void TJsonLinesJournal::AddressOpened(const std::string& address) {
   Line(Change("address", {{"address", Utf8(address)}}));
 }
 
+void TJsonLinesJournal::FileBackedUp(const std::string& from, const std::string& to) {
+  Line(Change("backup", {{"from", Utf8(from)}, {"to", Utf8(to)}}));
+}
+
+void TJsonLinesJournal::UninstallRecordCreated(const std::string& path) {
+  Line(Change("uninstall_record", {{"path", Utf8(path)}}));
+}
+
 void TJsonLinesJournal::Failed(const std::string& error) {
   TJson line = TJson::object();
   line["error"] = Utf8(error);
@@ -124,6 +132,16 @@ void TJournalPair::RegistryValueWritten(const std::string& key, const std::strin
 void TJournalPair::AddressOpened(const std::string& address) {
   first_.AddressOpened(address);
   second_.AddressOpened(address);
+}
+
+void TJournalPair::FileBackedUp(const std::string& from, const std::string& to) {
+  first_.FileBackedUp(from, to);
+  second_.FileBackedUp(from, to);
+}
+
+void TJournalPair::UninstallRecordCreated(const std::string& path) {
+  first_.UninstallRecordCreated(path);
+  second_.UninstallRecordCreated(path);
 }
 
 void TJournalPair::Failed(const std::string& error) {

@@ -11,8 +11,11 @@
 //   {"change":"record","table":T,"values":{"Field":"text",...}}
 //   {"change":"registry","key":K,"name":N,"value":V}
 //   {"change":"address","address":A}
-// and, when the installation ends on an error, a last {"error":TEXT}. Paths are Windows
-// form; every text is UTF-8 in the lines and Windows-1252 in the calls.
+//   {"change":"backup","from":P,"to":P}
+//   {"change":"uninstall_record","path":P}
+// and, when the installation ends on an error (or stops before its commit point), a last
+// {"error":TEXT}. Paths are Windows form; every text is UTF-8 in the lines and
+// Windows-1252 in the calls.
 
 #include <cstdint>
 #include <fstream>
@@ -44,6 +47,10 @@ class IInstallJournal {
   virtual void RegistryValueWritten(const std::string& /*key*/, const std::string& /*name*/,
                                     const std::string& /*value*/) {}
   virtual void AddressOpened(const std::string& /*address*/) {}
+  // A file of the user's data copied aside before the installation replaces it.
+  virtual void FileBackedUp(const std::string& /*from*/, const std::string& /*to*/) {}
+  // The record of what the installation makes, kept in its folder for the uninstallation.
+  virtual void UninstallRecordCreated(const std::string& /*path*/) {}
   // The error that ended the installation; nothing follows it.
   virtual void Failed(const std::string& /*error*/) {}
 };
@@ -65,6 +72,8 @@ class TJsonLinesJournal final : public IInstallJournal {
   void RegistryValueWritten(const std::string& key, const std::string& name,
                             const std::string& value) override;
   void AddressOpened(const std::string& address) override;
+  void FileBackedUp(const std::string& from, const std::string& to) override;
+  void UninstallRecordCreated(const std::string& path) override;
   void Failed(const std::string& error) override;
 
  private:
@@ -90,6 +99,8 @@ class TJournalPair final : public IInstallJournal {
   void RegistryValueWritten(const std::string& key, const std::string& name,
                             const std::string& value) override;
   void AddressOpened(const std::string& address) override;
+  void FileBackedUp(const std::string& from, const std::string& to) override;
+  void UninstallRecordCreated(const std::string& path) override;
   void Failed(const std::string& error) override;
 
  private:

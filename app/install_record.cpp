@@ -6,6 +6,8 @@
 #include "database/access/field.h"
 #include "database/access/field_value.h"
 #include "database/access/value_convert.h"
+#include "database/storage/field_types.h"
+#include "platform/code_page.h"
 #include "platform/scope_guard.h"
 
 namespace app {
@@ -14,7 +16,19 @@ namespace {
 using database::access::TTable;
 using database::access::TValue;
 
+// Assigns a text; a text field too short for it refuses it rather than cutting it, since a
+// cut company name or path is data lost without a word.
 void SetText(TTable& table, const char* field, const std::string& text) {
+  const database::access::TField& target = table.FieldByName(field);
+  if (database::storage::IsTextType(static_cast<std::uint8_t>(target.DataType())) &&
+      text.size() > static_cast<std::size_t>(target.Size())) {
+    throw EValueTooLong(platform::Utf8ToAnsi("Le champ « " + std::string(field) + " » de la table " +
+                                             table.TableName() + " reçoit " +
+                                             std::to_string(text.size()) +
+                                             " caractères ; il en contient au plus " +
+                                             std::to_string(target.Size()) + "."),
+                        field);
+  }
   table.SetFieldValues(field, TValue(text));
 }
 
@@ -57,7 +71,7 @@ TInstallTables::TInstallTables() : Config_tbl(nullptr), Societe_tbl(nullptr) {
 }
 
 void TInstallTables::Open(const std::string& path) {
-  OpenDatabase(path + kDatabaseTail);
+  OpenDatabase(DatabasePath(path));
 }
 
 void TInstallTables::OpenDatabase(const std::string& database_name,
@@ -140,7 +154,7 @@ void WriteInstallRecord(TInstallTables& tables, const std::string& database_name
 }
 
 TInstallRecord ReadInstallRecord(TInstallTables& tables, const std::string& path) {
-  return ReadInstallRecordFrom(tables, path + kDatabaseTail, database::storage::mtDisk);
+  return ReadInstallRecordFrom(tables, DatabasePath(path), database::storage::mtDisk);
 }
 
 TInstallRecord ReadInstallRecordFrom(TInstallTables& tables, const std::string& database_name,
@@ -180,7 +194,13 @@ std::string InstallSummary(const TInstallRecord& record) {
 }
 
 std::string RegistrationAddress(const std::string& summary) {
-  return std::string(kPublisherHomePage) + "/register.php?" + summary;
+  // The summary goes raw, but for "#": everything after it would stay in the browser as the
+  // address's fragment and never reach the server.
+  std::string query;
+  for (const char ch : summary) {
+    query += ch == '#' ? std::string("%23") : std::string(1, ch);
+  }
+  return std::string(kPublisherHomePage) + "/register.php?" + query;
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 
 #include "app/install_journal.h"
 #include "database/access/table.h"
+#include "platform/error.h"
 #include "platform/local_time.h"
 
 namespace app {
@@ -50,6 +51,19 @@ struct TInstallRecord {
   std::string email;
 };
 
+// A value longer than the field that stores it: it would be cut, so nothing is written.
+// The text (French, Windows-1252) names the table, the field, the value's length and the
+// field's.
+class EValueTooLong final : public platform::EError {
+ public:
+  EValueTooLong(const std::string& message, std::string field)
+      : EError(message), field_(std::move(field)) {}
+  const std::string& Field() const { return field_; }  // the table's field, e.g. "App_Path"
+
+ private:
+  std::string field_;
+};
+
 // The two table cursors of the installation database, Config_tbl and Societe_tbl, on the
 // default session, each giving the database password before it opens. The installation
 // writes through one pair, the finish page reads through another.
@@ -82,7 +96,8 @@ class TInstallTables final {
 // and Install_Time from `now`) and the Societe values, posts and closes. `progress` hears 65
 // once the Config values are set, 70 and 75 once the Societe values are, 80 at the end; each
 // posted record goes to `journal` with its values as the table shows them. Raises the
-// database's errors, leaving both cursors closed and nothing posted after the error.
+// database's errors, and EValueTooLong for a text longer than its field (before anything is
+// posted), leaving both cursors closed and nothing posted after the error.
 void WriteInstallRecord(TInstallTables& tables, const std::string& database_name,
                         database::storage::TDBMediumType medium, const TInstallValues& values,
                         const platform::TLocalDateTime& now, IInstallJournal& journal,

@@ -3,7 +3,8 @@
 // the page's edit, "Edit_" followed by the key), the Societe field that records it (none for
 // the licensee, which goes to Config's Licenced_To, and for the path), where TInstallValues
 // keeps it, the edit's maximum length in characters (0: none), and whether the installation
-// needs it filled in. In the order of the Societe record's fields.
+// needs it filled in. An edit takes no more than the record's field holds (Societe 40, URL
+// 40, CBank 50): a longer text would be cut when stored. In the order of the Societe record's fields.
 
 #include <string>
 #include <string_view>
@@ -21,15 +22,15 @@ struct TParamField {
 };
 
 inline constexpr TParamField kParamFields[] = {
-    {"Societe", "Societe", &TInstallValues::societe, 50, true},
+    {"Societe", "Societe", &TInstallValues::societe, 40, true},
     {"Activite", "Activite", &TInstallValues::activite, 100, true},
     {"Adresse", "Adresse", &TInstallValues::adresse, 80, true},
     {"Tel", "Tel", &TInstallValues::tel, 30, true},
     {"Fax", "Fax", &TInstallValues::fax, 30, false},
     {"Email", "Email", &TInstallValues::email, 60, false},
-    {"URL", "URL", &TInstallValues::url, 60, false},
+    {"URL", "URL", &TInstallValues::url, 40, false},
     {"Licence", nullptr, &TInstallValues::licence, 50, true},
-    {"CBank", "CBank", &TInstallValues::cbank, 60, false},
+    {"CBank", "CBank", &TInstallValues::cbank, 50, false},
     {"RC", "RC", &TInstallValues::rc, 20, false},
     {"MF", "MF", &TInstallValues::mf, 15, false},
     {"AI", "AI", &TInstallValues::ai, 11, false},

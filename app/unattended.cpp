@@ -1,6 +1,7 @@
 #include "app/unattended.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -46,6 +47,22 @@ std::string Utf8(const std::string& ansi) {
   return platform::AnsiToUtf8(ansi);
 }
 
+// A UTF-8 text with its control characters written as JSON writes them ("\u0000"), so that a
+// message quoting it shows all of it.
+std::string Printable(const std::string& utf8) {
+  std::string shown;
+  for (const char ch : utf8) {
+    if (static_cast<unsigned char>(ch) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(ch));
+      shown += escape;
+    } else {
+      shown += ch;
+    }
+  }
+  return shown;
+}
+
 // Reads VALUES.json into the page's values, applying what the page's edits apply: the
 // maximum lengths, the code page, and the capital's display format.
 TInstallValues ReadValues(const std::string& file_name) {
@@ -58,11 +75,37 @@ TInstallValues ReadValues(const std::string& file_name) {
     throw EBadValues("cannot read \"" + file_name + "\": " + std::strerror(errno));
   }
   nlohmann::json document;
+  // A key given twice would have its first value dropped without a word: refused instead.
+  std::vector<std::vector<std::string>> keys_seen(1);
+  std::string duplicate;
+  const nlohmann::json::parser_callback_t note_keys =
+      [&keys_seen, &duplicate](int depth, nlohmann::json::parse_event_t event,
+                               nlohmann::json& parsed) {
+        const auto level = static_cast<std::size_t>(depth);
+        if (keys_seen.size() <= level) {
+          keys_seen.resize(level + 1);
+        }
+        if (event == nlohmann::json::parse_event_t::object_start) {
+          keys_seen.resize(level + 2);
+          keys_seen[level + 1].clear();
+        } else if (event == nlohmann::json::parse_event_t::key) {
+          std::vector<std::string>& keys = keys_seen[level];
+          const std::string& key = parsed.get_ref<const std::string&>();
+          if (std::find(keys.begin(), keys.end(), key) != keys.end() && duplicate.empty()) {
+            duplicate = key;
+          }
+          keys.push_back(key);
+        }
+        return true;
+      };
   try {
-    document =
-        nlohmann::json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    document = nlohmann::json::parse(std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>(), note_keys);
   } catch (const nlohmann::json::exception& error) {
     throw EBadValues(file_name + ": not valid JSON (" + error.what() + ")");
+  }
+  if (!duplicate.empty()) {
+    throw EBadValues(file_name + ": the key \"" + Printable(duplicate) + "\" is given twice");
   }
   if (!document.is_object()) {
     throw EBadValues(file_name + ": the values must be one JSON object of strings");
@@ -71,7 +114,7 @@ TInstallValues ReadValues(const std::string& file_name) {
   for (const auto& [key, value] : document.items()) {
     const TParamField* const known = FindParamField(key);
     if (known == nullptr) {
-      throw EBadValues(file_name + ": unknown key \"" + key + "\"");
+      throw EBadValues(file_name + ": unknown key \"" + Printable(key) + "\"");
     }
     if (!value.is_string()) {
       throw EBadValues(key + ": the value must be a string");
@@ -83,11 +126,15 @@ TInstallValues ReadValues(const std::string& file_name) {
     if (platform::AnsiToUtf8(ansi) != text || std::any_of(ansi.begin(), ansi.end(), [](char c) {
           return static_cast<unsigned char>(c) < 0x20;
         })) {
-      throw EBadValues(key + ": a character of \"" + text +
+      throw EBadValues(key + ": a character of \"" + Printable(text) +
                        "\" cannot be stored (Windows-1252 text without control characters)");
     }
     if (known->max_length > 0 && ansi.size() > static_cast<std::size_t>(known->max_length)) {
       throw EBadValues(key + ": at most " + std::to_string(known->max_length) + " characters");
+    }
+    // A mandatory value of blanks only fills nothing in.
+    if (known->mandatory && !ansi.empty() && ansi.find_first_not_of(' ') == std::string::npos) {
+      throw EBadValues(key + ": only blanks; the value is required");
     }
     values.*(known->member) = ansi;
   }
@@ -218,13 +265,6 @@ int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::
     return kExitStopped;
   }
 
-  TInstallValues values;
-  try {
-    values = ReadValues(*values_file);
-  } catch (const EBadValues& error) {
-    err << kProgram << error.what() << '\n';
-    return kExitStopped;
-  }
   std::optional<TInstallLogFile> log;
   if (log_file.has_value()) {
     try {
@@ -233,6 +273,14 @@ int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::
       err << kProgram << error.what() << '\n';
       return kExitStopped;
     }
+  }
+  TInstallValues values;
+  try {
+    values = ReadValues(*values_file);
+  } catch (const EBadValues& error) {
+    InstallLog().Failed(platform::Utf8ToAnsi(error.what()));
+    err << kProgram << error.what() << '\n';
+    return kExitStopped;
   }
 
   TScriptDialogs dialogs(err);
@@ -255,15 +303,19 @@ int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::
     // The same checks, then what the committed steps would need; nothing is changed, and the
     // plan is printed only when all of it would go through.
     if (!installation.Check(values, dialogs, &observer)) {
+      InstallLog().Failed(platform::Utf8ToAnsi(stop_text()));
       err << kProgram << stop_text() << '\n';
       return kExitStopped;
     }
     std::ostringstream plan_lines;
     TJsonLinesJournal plan(plan_lines);
     std::vector<std::string> notes;
+    TInstallValues planned = values;
+    planned.path = installation.Path();
     try {
-      notes = PlanInstallation(values, installation.Clock(), plan);
+      notes = PlanInstallation(planned, installation.Replacing(), installation.Clock(), plan);
     } catch (const std::exception& error) {
+      InstallLog().Failed(error.what());
       err << kProgram << Utf8(error.what()) << '\n';
       return kExitStopped;
     }
@@ -289,13 +341,18 @@ int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::
   try {
     // The finish page's part: the record read back, the two addresses.
     TInstallTables tables;
-    const std::string summary = InstallSummary(ReadInstallRecord(tables, values.path));
+    const std::string summary = InstallSummary(ReadInstallRecord(tables, installation.Path()));
     for (const std::string& address :
          {std::string(kPublisherHomePage), RegistrationAddress(summary)}) {
       out << Utf8(address) << '\n';
-      if (open_browser) {
-        browser.OpenUrl(address);
+      if (!open_browser) {
+        continue;
+      }
+      if (browser.OpenUrl(address)) {
         InstallLog().AddressOpened(address);
+      } else {
+        err << kProgram << "no browser could be started for " << Utf8(address)
+            << " (--open-browser): open it by hand\n";
       }
     }
     out.flush();

@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "platform/shell_link.h"
 #include "platform/windows_path.h"
+#include "platform/wine_registry.h"
 
 namespace app {
 namespace {
@@ -110,6 +111,19 @@ std::optional<std::string> RegisteredRoot() {
   }
 }
 
+bool HoldsNoFileButTheRecord(const std::string& root) {
+  std::error_code error;
+  const fs::path record_file = Host(root + "\\" + kUninstallRecordName);
+  fs::recursive_directory_iterator entry(Host(root), fs::directory_options::skip_permission_denied,
+                                         error);
+  for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+    if (!entry->is_directory() && entry->path() != record_file) {
+      return false;
+    }
+  }
+  return !error;
+}
+
 // Removes what one record says was installed, saying what it does.
 class TUninstaller final {
  public:
@@ -145,6 +159,32 @@ class TUninstaller final {
     } else if (error) {
       Failed(path, error.message());
     }
+    RemoveStaleCopies(path);
+  }
+
+  // What a write of `path` stopped half-way leaves beside it: "<name>.<process>.<n>.tmp".
+  void RemoveStaleCopies(const std::string& path) {
+    const fs::path host(Host(path));
+    const std::string prefix = host.filename().string() + ".";
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(host.parent_path(), error)) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with(prefix) || !name.ends_with(".tmp")) {
+        continue;
+      }
+      const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+      const std::size_t dot = middle.find('.');
+      const auto digits = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+      };
+      if (dot != std::string::npos && digits(middle.substr(0, dot)) &&
+          digits(middle.substr(dot + 1))) {
+        std::error_code removal;
+        if (fs::remove(entry.path(), removal)) {
+          Removed(platform::EnginePath(entry.path()));
+        }
+      }
+    }
   }
 
   // The shortcuts still as the installation saved them: those into R, then the web ones
@@ -155,7 +195,8 @@ class TUninstaller final {
       const std::string host = Host(shortcut.path);
       std::error_code error;
       if (!fs::is_regular_file(host, error)) {
-        continue;  // gone already
+        RemoveStaleCopies(shortcut.path);
+        continue;  // gone already, or never saved
       }
       const std::optional<platform::TShellLinkData> link = platform::ReadShellLink(shortcut.path);
       if (!link || PathKey(link->target_path) != PathKey(shortcut.target) ||
@@ -208,7 +249,9 @@ class TUninstaller final {
       const std::string relative = PathKey(file.path).substr(PathKey(root_).size() + 1);
       const auto now = SizeAndCrc(file.path);
       const bool changed = !now || now->first != file.size || now->second != file.crc32;
-      if (!purge_ && IsUserData(relative)) {
+      if (file.unfinished) {
+        RemoveFile(file.path);  // an installation that did not complete wrote it there
+      } else if (!purge_ && IsUserData(relative)) {
         Kept(file.path, "the user's data");
       } else if (!purge_ && changed) {
         Kept(file.path, "changed since it was installed");
@@ -252,14 +295,25 @@ class TUninstaller final {
     }
   }
 
+  // The values go when "ZLMC Path" names this installation, or when it is missing and the
+  // record names values: a run stopped before writing it had begun to write the others.
   void RemoveRegistryValues(const std::optional<std::string>& registered) {
-    if (!registered) {
-      return;
-    }
     const std::string key_name = std::string(kRegistryKeyName);
-    if (!SameFolder(*registered, root_)) {
+    if (registered && !SameFolder(*registered, root_)) {
       Kept(key_name, "\"ZLMC Path\" names another installation, " + Utf8(*registered));
       return;
+    }
+    if (!registered && record_.values.empty()) {
+      return;
+    }
+    std::vector<std::string> names;
+    for (const auto& [name, value] : RegistryValues(record_.path)) {
+      names.push_back(name);
+    }
+    for (const TUninstallRecord::TRegistryValue& value : record_.values) {
+      if (std::find(names.begin(), names.end(), value.name) == names.end()) {
+        names.push_back(value.name);
+      }
     }
     std::optional<platform::TRegistryKey> key =
         platform::TRegistryKey::OpenOrCreate(platform::TRegistryRoot::LocalMachine, kRegistryKey);
@@ -268,13 +322,22 @@ class TUninstaller final {
       return;
     }
     try {
-      for (const auto& [name, value] : RegistryValues(record_.path)) {
+      for (const std::string& name : names) {
         if (key->DeleteValue(name)) {
           Removed(key_name + "\\" + name);
         }
       }
       if (key->DeleteIfEmpty()) {
         Removed(key_name);
+      }
+      // And from the prefix's own registry, where the product run under Wine found them. The
+      // key stays there: the product may keep values of its own in it.
+      std::vector<platform::TWineValue> wine_values;
+      for (const std::string& name : names) {
+        wine_values.emplace_back(name, std::nullopt);
+      }
+      if (platform::ImportIntoWinePrefix(kRegistryKey, wine_values, false)) {
+        Removed(key_name + " (Wine's registry)");
       }
     } catch (const platform::EPlatformError& error) {
       Failed(key_name, Utf8(error.what()));
@@ -324,9 +387,31 @@ int RunUninstall(const std::vector<std::string>& args, std::ostream& out, std::o
     return kExitNothingInstalled;
   }
   if (!record.has_value()) {
+    // What a plain uninstallation kept can still be purged by the folder alone, when it is
+    // an installation folder; one that holds no file but an empty record (a run stopped the
+    // moment it made it) goes without --purge.
+    std::error_code error;
+    if ((purge || HoldsNoFileButTheRecord(*path)) && PathKey(*path).ends_with(kRootKeyTail) &&
+        fs::is_directory(Host(*path), error)) {
+      fs::remove_all(Host(*path), error);
+      if (error) {
+        err << kProgram << "cannot remove " << Utf8(*path) << ": " << error.message() << '\n';
+        return kExitLeftBehind;
+      }
+      out << "removed " << Utf8(*path) << '\n';
+      const std::string publisher = path->substr(0, path->find_last_of('\\'));
+      if (fs::is_directory(Host(publisher), error) && fs::is_empty(Host(publisher), error) &&
+          fs::remove(Host(publisher), error)) {
+        out << "removed " << Utf8(publisher) << '\n';
+      }
+      return kExitRemoved;
+    }
     err << kProgram << "nothing is installed in \"" << Utf8(*path) << "\": it holds no "
         << kUninstallRecordName << "\n";
     return kExitNothingInstalled;
+  }
+  for (const std::string& note : record->notes) {
+    err << kProgram << "note: " << Utf8(note) << '\n';
   }
   if (!PathKey(record->root).ends_with(kRootKeyTail) || !SameFolder(record->root, *path)) {
     err << kProgram << "the uninstall record in \"" << Utf8(*path) << "\" names another folder, \""
@@ -347,7 +432,23 @@ int RunUninstall(const std::vector<std::string>& args, std::ostream& out, std::o
     return kExitLeftBehind;
   }
   std::error_code error;
-  fs::remove(Host(record->root + "\\" + kUninstallRecordName), error);
+  // While anything of the user's stays in R, the record stays with it, so that --purge can
+  // still take it all away later.
+  const fs::path record_file = Host(record->root + "\\" + kUninstallRecordName);
+  bool kept_data = false;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(
+           Host(record->root), fs::directory_options::skip_permission_denied, error)) {
+    if (!entry.is_directory() && entry.path() != record_file) {
+      kept_data = true;
+      break;
+    }
+  }
+  if (kept_data) {
+    out << "kept " << Utf8(record->root + "\\" + kUninstallRecordName)
+        << ": the data kept above stays listed; --purge removes it\n";
+    return kExitRemoved;
+  }
+  fs::remove(record_file, error);
   if (error) {
     err << kProgram << "cannot remove the uninstall record: " << error.message() << '\n';
     return kExitLeftBehind;

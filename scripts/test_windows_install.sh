@@ -6,7 +6,8 @@
 # dbtool.exe); an earlier installation stops a second run unless --overwrite; a package on a
 # read-only medium and a read-only installation folder install all the same, as on Windows;
 # the uninstallation takes everything but the user's data away, and a second one finds
-# nothing.
+# nothing; the Linux build installing into the same prefix puts the values into Wine's own
+# registry.
 #   test_windows_install.sh WINDOWS_BUILD_DIR WORK_DIR
 # Expects the Wine prefix of scripts/wine_env.sh (WINEPREFIX, QV_WINE_DIR with drive D: on
 # QV_WINE_DIR/d) and the product's package from the Linux build (built when missing).
@@ -138,6 +139,25 @@ chmod 0755 "$d_drive/Apps"
 run purge --uninstall --purge
 check "--purge takes the rest (exit 0)" [ "$(status_of purge)" = 0 ]
 check "nothing left of the installation" [ ! -e "$install_root" ]
+
+# The Linux build installing into this very prefix: the values reach the prefix's own
+# registry too, in the 32-bit view, where the product run under Wine reads them; the
+# uninstallation takes them away there as well.
+linux_setup=$linux_build/app/quorvex_setup
+if [ -x "$linux_setup" ]; then
+  linux_status=0
+  (cd "$work/pkg" && QT_QPA_PLATFORM=offscreen "$linux_setup" --unattended values.json \
+    > "$work/linux.out" 2> "$work/linux.err") || linux_status=$?
+  check "the Linux installation into the prefix exits 0" [ "$linux_status" = 0 ]
+  reg_values=$("$wine_cmd" reg query "$registry_key" 2>/dev/null | tr -d '\r')
+  check "Wine reads the Linux installation's path" \
+    grep -qF 'ZLMC Path    REG_SZ    D:\Apps\ZELMORIC\Quorvex_Plus' <<< "$reg_values"
+  linux_status=0
+  (cd "$work/pkg" && QT_QPA_PLATFORM=offscreen "$linux_setup" --uninstall --purge \
+    > "$work/linux-uninstall.out" 2> "$work/linux-uninstall.err") || linux_status=$?
+  check "the Linux uninstallation exits 0" [ "$linux_status" = 0 ]
+  check "and takes the values from Wine's registry" [ -z "$("$wine_cmd" reg query "$registry_key" 2>/dev/null | tr -d '\r' | grep ZLMC || true)" ]
+fi
 
 echo "installation under Wine: $failures failed"
 [ "$failures" = 0 ]

@@ -195,6 +195,19 @@ class InstallFixture : public ::testing::Test {
     fs::remove_all(stage);
   }
 
+  // Flips 32 bytes of the data of the entry `name` in the package of the working folder,
+  // `into_data` bytes past its encryption header: its headers stay sound, so only unpacking
+  // it finds the damage.
+  void DamageEntryData(const std::string& name, std::size_t into_data) {
+    const fs::path package = Work() / app::kPackageFileName;
+    std::string bytes = ReadFile(package);
+    const std::size_t data = bytes.find(name) + name.size() + 12 + into_data;
+    for (std::size_t i = data; i < data + 32; ++i) {
+      bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    }
+    WriteFile(package, bytes);
+  }
+
   // Makes a new scg.zmc in `stage` with dbtool from the product's schema changed by
   // `edit_schema`, enciphered under `password`; its tables are left empty.
   template <class TEdit>

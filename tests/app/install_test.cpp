@@ -97,7 +97,7 @@ TEST_P(TInstallationInto, InstallsWhatTheUserFindsAfterwards) {
 
   // The six shortcuts, read back by an independent reader of the format.
   const std::string recorded = where.recorded;
-  const std::string target_root = std::string(where.path) + "\\ZELMORIC\\Quorvex_Plus";
+  const std::string target_root = where.recorded;  // one separator, at the root too
   const fs::path common = HostOf(platform::TSpecialFolder::CommonPrograms) / "ZELMORIC";
   const std::string main_link = "Quorvex Plus 5.4 - Gestion Commerciale.lnk";
   struct TExpectedLink {
@@ -266,7 +266,9 @@ TEST_F(TInstallation, OrderlyStopsChangeNothing) {
        [](InstallFixture& f) { fs::remove(f.base_ / "work" / app::kPackageFileName); },
        "D:\\Apps",
        {TDialogButton::Ok, TDialogButton::Ok},
-       {confirm, std::string(app::kPackageMissingText) + "http://www.software-zelmoric.example/ "},
+       {confirm, std::string(app::kPackageMissingText) +
+                     "http://www.software-zelmoric.example/\n\nFichier introuvable : " +
+                     Work().string() + "\\" + app::kPackageFileName},
        TDialogIcon::Error},
   };
   for (const TStop& stop : stops) {
@@ -297,7 +299,6 @@ TEST_F(TInstallation, OrderlyStopsChangeNothing) {
 // Failures after the commit point: each ends the procedure with the engine's message (or the
 // procedure's own for a package not unpacked whole), never with an installation.
 TEST_F(TInstallation, FailuresAfterTheCommitPointRaiseAndReportNoSuccess) {
-  using TSchema = nlohmann::json;
   struct TFailure {
     const char* name;
     std::function<void(InstallFixture&)> arrange;
@@ -306,33 +307,63 @@ TEST_F(TInstallation, FailuresAfterTheCommitPointRaiseAndReportNoSuccess) {
     std::vector<TDialogButton> answers = {TDialogButton::Ok, TDialogButton::Abort,
                                           TDialogButton::Abort};
   };
-  // Flips bytes of the entry `name`'s data in the package of the working folder.
   const auto damage = [](const char* name, std::size_t into_data) {
-    return [name, into_data](InstallFixture& f) {
-      const fs::path package = f.base_ / "work" / app::kPackageFileName;
-      std::string bytes = ReadFile(package);
-      const std::size_t data = bytes.find(name) + std::string(name).size() + 12 + into_data;
-      for (std::size_t i = data; i < data + 32; ++i) {
-        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
-      }
-      WriteFile(package, bytes);
-    };
-  };
-  const auto rebuild = [](std::function<void(const fs::path&)> change,
-                          const std::string& password = app::kPackagePassword) {
-    return [change, password](InstallFixture& f) { f.RebuildPackage(change, password); };
+    return [name, into_data](InstallFixture& f) { f.DamageEntryData(name, into_data); };
   };
   const std::vector<TFailure> failures = {
-      {"damaged package", damage("scg.zmc", 100), "n'a pas \xE9t\xE9 extrait en entier"},
+      {"damaged package", damage("Quorvex.exe", 20), "n'a pas \xE9t\xE9 extrait en entier"},
       // Passed over with Ignore, the program itself is missing: no success, as for Abort.
       {"damaged entry ignored",
        damage("Quorvex.exe", 20),
        "n'a pas \xE9t\xE9 extrait en entier",
        {TDialogButton::Ok, TDialogButton::Ignore}},
+  };
+  for (const TFailure& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    failure.arrange(*this);
+    TScriptedDialogs dialogs;
+    const platform::TDialogsGuard guard(dialogs);
+    dialogs.answers.assign(failure.answers.begin(), failure.answers.end());
+    TRecordingObserver observer;
+    app::TInstallation installation;
+    try {
+      installation.Run(AccentedValues("D:\\Apps"), dialogs, observer);
+      ADD_FAILURE() << "installed";
+    } catch (const std::exception& error) {
+      EXPECT_NE(std::string(error.what()).find(failure.message), std::string::npos) << error.what();
+    }
+    ASSERT_FALSE(observer.events.empty());
+    EXPECT_EQ(observer.events.front(), "commit");
+    EXPECT_NE(observer.events.back(), "100");
+    // Nothing is left open or half-edited: the database file is let go of.
+    EXPECT_FALSE(installation.Tables.Config_tbl.Active());
+    EXPECT_FALSE(installation.Tables.Societe_tbl.Active());
+    fs::remove_all(base_ / "D" / "Apps" / "ZELMORIC");
+    fs::copy_file(QV_PACKAGE_PATH, Work() / app::kPackageFileName,
+                  fs::copy_options::overwrite_existing);
+  }
+}
+
+// What is wrong inside the package shows before the commit point: the installation stops
+// with the damage named, as for every orderly stop, and changes nothing.
+TEST_F(TInstallation, FaultsInsideThePackageStopBeforeTheCommitPoint) {
+  using TSchema = nlohmann::json;
+  struct TFault {
+    const char* name;
+    std::function<void(InstallFixture&)> arrange;
+    const char* message;  // a part of the box's text
+  };
+  const auto rebuild = [](std::function<void(const fs::path&)> change,
+                          const std::string& password = app::kPackagePassword) {
+    return [change, password](InstallFixture& f) { f.RebuildPackage(change, password); };
+  };
+  const std::vector<TFault> faults = {
+      {"damaged database", [](InstallFixture& f) { f.DamageEntryData("scg.zmc", 100); },
+       "le fichier \xAB scg.zmc \xBB ne se lit pas"},
       {"package under another password", rebuild([](const fs::path&) {}, "autre"),
-       "n'a pas \xE9t\xE9 extrait en entier"},
+       "le mot de passe du package ne l'ouvre pas"},
       {"scg.zmc missing", rebuild([](const fs::path& stage) { fs::remove(stage / "scg.zmc"); }),
-       "Cannot open file"},
+       "le fichier \xAB scg.zmc \xBB y manque"},
       {"database under another password", rebuild([](const fs::path& stage) {
          RemakeDatabase(
              stage, [](TSchema&) {}, "autre");
@@ -361,27 +392,23 @@ TEST_F(TInstallation, FailuresAfterTheCommitPointRaiseAndReportNoSuccess) {
        }),
        "Cannot modify a read-only dataset"},
   };
-  for (const TFailure& failure : failures) {
-    SCOPED_TRACE(failure.name);
-    failure.arrange(*this);
+  for (const TFault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    fault.arrange(*this);
+    const auto before = Snapshot(base_);
     TScriptedDialogs dialogs;
     const platform::TDialogsGuard guard(dialogs);
-    dialogs.answers.assign(failure.answers.begin(), failure.answers.end());
+    dialogs.answers = {TDialogButton::Ok, TDialogButton::Ok};
     TRecordingObserver observer;
     app::TInstallation installation;
-    try {
-      installation.Run(AccentedValues("D:\\Apps"), dialogs, observer);
-      ADD_FAILURE() << "installed";
-    } catch (const std::exception& error) {
-      EXPECT_NE(std::string(error.what()).find(failure.message), std::string::npos) << error.what();
-    }
-    ASSERT_FALSE(observer.events.empty());
-    EXPECT_EQ(observer.events.front(), "commit");
-    EXPECT_NE(observer.events.back(), "100");
-    // Nothing is left open or half-edited: the database file is let go of.
-    EXPECT_FALSE(installation.Tables.Config_tbl.Active());
-    EXPECT_FALSE(installation.Tables.Societe_tbl.Active());
-    fs::remove_all(base_ / "D" / "Apps" / "ZELMORIC");
+    EXPECT_EQ(installation.Run(AccentedValues("D:\\Apps"), dialogs, observer),
+              app::TInstallOutcome::Stopped);
+    EXPECT_TRUE(observer.events.empty());
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_NE(dialogs.requests[1].text.find(fault.message), std::string::npos)
+        << dialogs.requests[1].text;
+    EXPECT_EQ(dialogs.requests[1].icon, TDialogIcon::Error);
+    EXPECT_EQ(Snapshot(base_), before);
     fs::copy_file(QV_PACKAGE_PATH, Work() / app::kPackageFileName,
                   fs::copy_options::overwrite_existing);
   }

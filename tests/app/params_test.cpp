@@ -61,20 +61,21 @@ TEST_F(ParamsTest, EditsKeepTheirLayoutLengthHintAndTabOrder) {
   };
   app::TForm_Params& p = *Form_Params;
   const TCase cases[] = {
+      // Societe, URL and CBank take no more than the record's fields hold (40, 40, 50).
       {p.Edit_Societe,
        {126, 150, 430, 22},
-       50,
+       40,
        "Dénomination : Raison sociale ou Nom du propriétaire"},
       {p.Edit_Activite, {126, 174, 180, 22}, 100, "Activité : L'activité commerciale"},
       {p.Edit_Adresse, {126, 198, 180, 22}, 80, "Adresse : Adresse de l'activité"},
       {p.Edit_Tel, {126, 222, 180, 22}, 30, "Numéro de Téléphone"},
       {p.Edit_Fax, {126, 247, 180, 22}, 30, "Numéro de Fax"},
       {p.Edit_Email, {126, 271, 180, 22}, 60, "Votre E-Mail professionnel (Facultatif)"},
-      {p.Edit_URL, {126, 296, 180, 22}, 60, "Adresse de votre Site Web (Facultatif)"},
+      {p.Edit_URL, {126, 296, 180, 22}, 40, "Adresse de votre Site Web (Facultatif)"},
       {p.Edit_Licence, {126, 323, 180, 22}, 50, "Nom du propriétaire dont la licence est accordée"},
       {p.Edit_CBank,
        {396, 178, 160, 22},
-       60,
+       50,
        "Votre Compte Bancaire : Numéro & Banque (Facultatif)"},
       {p.Edit_RC, {396, 202, 160, 22}, 20, "Le numéro de votre Registre de Commerce"},
       {p.Edit_MF, {396, 226, 160, 22}, 15, "Le numéro de votre Matricule Fiscal"},

@@ -122,17 +122,19 @@ TEST_F(WizardInstallTest, InstallsAndTheFinishPageOpensHomeThenRegistration) {
 }
 
 TEST_F(WizardInstallTest, AnErrorAfterTheCommitPointIsReportedAndTheWindowStaysCommitted) {
-  RebuildPackage([](const fs::path& stage) { fs::remove(stage / "scg.zmc"); });
+  // A damaged entry whose headers are sound passes every check before the commit point.
+  DamageEntryData("Build 1.TXT", 100);
   FillPage(QStringLiteral("D:\\"));
-  dialogs_.answers = {TDialogButton::Ok, TDialogButton::Ok};
+  dialogs_.answers = {TDialogButton::Ok, TDialogButton::Abort, TDialogButton::Ok};
   // Through the event loop, as a click of the operator, so that the error reaches the
   // application's error report.
   QTest::mouseClick(main_->Btn_Next, Qt::LeftButton);
 
-  ASSERT_EQ(dialogs_.requests.size(), 2u);
-  EXPECT_EQ(dialogs_.requests[1].icon, platform::TDialogIcon::Error);
-  EXPECT_NE(dialogs_.requests[1].text.find("Cannot open file"), std::string::npos)
-      << dialogs_.requests[1].text;
+  ASSERT_EQ(dialogs_.requests.size(), 3u);
+  EXPECT_EQ(dialogs_.requests[2].icon, platform::TDialogIcon::Error);
+  EXPECT_NE(dialogs_.requests[2].text.find("n'a pas \xE9t\xE9 extrait en entier"),
+            std::string::npos)
+      << dialogs_.requests[2].text;
   EXPECT_TRUE(app::Form_Params->Showing());
   EXPECT_FALSE(main_->Btn_Next->isEnabled());
   EXPECT_FALSE(main_->Btn_Previous->isEnabled());
@@ -144,7 +146,7 @@ TEST_F(WizardInstallTest, AnErrorAfterTheCommitPointIsReportedAndTheWindowStaysC
   app::Form_Params->Edit_Societe->setText(QStringLiteral("Société Générale du Nord"));
   EXPECT_FALSE(main_->Btn_Next->isEnabled());
   app::Form_Params->Btn_InstallClick();
-  EXPECT_EQ(dialogs_.requests.size(), 2u);
+  EXPECT_EQ(dialogs_.requests.size(), 3u);
 }
 
 // The unattended mode, run in this process (the same code as the program's) and once as the
@@ -243,22 +245,9 @@ TEST_F(UnattendedTest, RefusesUnusableValuesAndStopsWithTheBoxText) {
 }
 
 TEST_F(UnattendedTest, AFailureAfterTheCommitPointExitsWithTwoAndTheMessage) {
-  RebuildPackage([](const fs::path& stage) { fs::remove(stage / "scg.zmc"); });
-  EXPECT_EQ(Unattended(kValues), 2);
-  EXPECT_NE(err_.str().find("Cannot open file"), std::string::npos) << err_.str();
-  EXPECT_TRUE(out_.str().empty());
-
-  // A damaged entry: the failure box is answered Abort and said, and nothing is reported as
-  // installed.
-  fs::remove_all(DriveD() / "Apps" / "ZELMORIC");
-  fs::copy_file(QV_PACKAGE_PATH, Work() / app::kPackageFileName,
-                fs::copy_options::overwrite_existing);
-  std::string bytes = ReadFile(Work() / app::kPackageFileName);
-  const std::size_t data = bytes.find("scg.zmc") + 7 + 12 + 100;
-  for (std::size_t i = data; i < data + 32; ++i) {
-    bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
-  }
-  WriteFile(Work() / app::kPackageFileName, bytes);
+  // A damaged entry whose headers are sound passes every check before the commit point; its
+  // failure box is answered Abort and said, and nothing is reported as installed.
+  DamageEntryData("Build 1.TXT", 100);
   EXPECT_EQ(Unattended(kValues), 2);
   EXPECT_NE(err_.str().find("File processing error, possibly disk is full: abort"),
             std::string::npos)
@@ -404,6 +393,7 @@ TEST_F(UnattendedTest, DryRunLogAndUninstall) {
   const auto after = Snapshot(DriveD());
   for (const char* kept :
        {"Apps/ZELMORIC", "Apps/ZELMORIC/Quorvex_Plus", "Apps/ZELMORIC/Quorvex_Plus/scg.zmc",
+        "Apps/ZELMORIC/Quorvex_Plus/uninstall.jsonl",
         "Apps/ZELMORIC/Quorvex_Plus/Common", "Apps/ZELMORIC/Quorvex_Plus/Common/WrkData.FDB",
         "Apps/ZELMORIC/Quorvex_Plus/Ex_Data"}) {
     ASSERT_TRUE(after.contains(kept)) << kept;
@@ -429,8 +419,9 @@ TEST_F(UnattendedTest, DryRunLogAndUninstall) {
   EXPECT_EQ(ReadFile(platform::RegistryFilePath()).find("Software ZELMORIC"), std::string::npos);
   EXPECT_EQ(uninstall({}), 1);
   EXPECT_NE(err_.str().find("no installation is registered"), std::string::npos) << err_.str();
-  EXPECT_EQ(uninstall({root_name}), 1);
-  EXPECT_NE(err_.str().find("holds no uninstall.jsonl"), std::string::npos) << err_.str();
+  // The record stays with the data it kept, so that --purge can still take it.
+  EXPECT_EQ(uninstall({root_name}), 0);
+  EXPECT_NE(out_.str().find("--purge removes it"), std::string::npos) << out_.str();
 
   // Installed again over the data; a data file and the release note changed since stay.
   ASSERT_EQ(Unattended(kValues, {"--overwrite"}), 0) << err_.str();
