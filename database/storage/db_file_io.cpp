@@ -143,6 +143,7 @@ void TDBFileIO::Close() {
   }
   lock_depth_ = 0;
   lock_hold_ = TLockHold::None;
+  alone_held_ = false;  // the stream's going lets any waiting opener in
   disk_stream_.reset();
   stream_ = nullptr;
 }
@@ -212,14 +213,16 @@ void TDBFileIO::AcquireReadLock() {
     return;
   }
   if (!IsOpen() || medium_ != mtDisk || exclusive_ || lock_depth_ > 0 ||
-      !disk_stream_->StillAlone()) {
+      !disk_stream_->HoldAlone()) {
     AcquireLock();
     return;
   }
-  // Nobody else has opened the file since this handle did: nobody else can write it, and the
-  // read is served from this handle's cache as one snapshot.
+  // Nobody else has opened the file since this handle did, and whoever opens it now waits
+  // until ReleaseLock: nobody else can write it, and the read is served from this handle's
+  // cache as one snapshot.
   lock_depth_ = 1;
   lock_hold_ = TLockHold::Alone;
+  alone_held_ = true;
   disk_stream_->TrustAloneCheck(true);
 }
 
@@ -233,6 +236,10 @@ void TDBFileIO::ReleaseLock() {
     }
     if (lock_hold_ != TLockHold::Exclusive) {
       disk_stream_->TrustAloneCheck(false);
+    }
+    if (alone_held_) {
+      disk_stream_->ReleaseAlone();
+      alone_held_ = false;
     }
     lock_hold_ = TLockHold::None;
   }

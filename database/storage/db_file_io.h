@@ -176,6 +176,7 @@ class TDBFileIO final {
   std::recursive_mutex gateway_;  // serialises the four encode/decode operations
   int lock_depth_ = 0;  // nested AcquireLock and AcquireReadLock calls
   TLockHold lock_hold_ = TLockHold::None;
+  bool alone_held_ = false;  // a read lock taken alone holds other openers off until released
   std::function<TLockRetryRule()> lock_retry_source_;
   std::function<void(std::int64_t, std::size_t)> before_write_;  // may be empty
 };

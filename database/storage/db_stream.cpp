@@ -63,6 +63,13 @@ bool TDBFileStream::StillAlone() {
   return alone_;
 }
 
+bool TDBFileStream::HoldAlone() {
+  if (alone_ && !file_.HoldAlone()) {
+    DropCache();
+  }
+  return alone_;
+}
+
 void TDBFileStream::DropCache() {
   alone_ = false;
   cached_ = false;

@@ -54,6 +54,10 @@ class TDBFileStream final : public platform::TPositionedStream {
   // opener the page cache is dropped for good, and this stays false. Always false for an
   // exclusive open, which has its cache for other reasons.
   bool StillAlone();
+  // As StillAlone; when true, any other opening of the file waits until ReleaseAlone, so that
+  // the reads between are one snapshot, served from the cache. Not nested.
+  bool HoldAlone();
+  void ReleaseAlone() { file_.ReleaseAlone(); }
   // While held, reads trust the last StillAlone instead of asking again for each read: the
   // caller holds the file lock, or has just asked and reads one consistent snapshot.
   void TrustAloneCheck(bool trust) { trust_alone_check_ = trust; }
