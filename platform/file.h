@@ -104,6 +104,8 @@ class TFile final {
   // ReleaseAlone, so that what is read meanwhile is one snapshot nobody else can change.
   bool HoldAlone();
   void ReleaseAlone();
+  // Ends the watch: any opening waiting for it goes on, and OpenedSince is true from now on.
+  void EndWatch() { watch_.Stop(); }
 
  private:
   explicit TFile(TOwnedFd fd) : fd_(std::move(fd)) {}

@@ -50,9 +50,10 @@ class TDBFileStream final : public platform::TPositionedStream {
   void UnlockByte(std::int64_t position) { file_.UnlockByte(position); }
 
   // A shared open that no other handle has shared so far: true while nobody else has opened
-  // the file since this one did (one system call to ask). At the first sign of another
-  // opener the page cache is dropped for good, and this stays false. Always false for an
-  // exclusive open, which has its cache for other reasons.
+  // the file since this one did, which the host's watch tells (platform/open_watch.h; only on
+  // a local file system, elsewhere always false). At the first sign of another opener the
+  // page cache is dropped for good, and this stays false. Always false for an exclusive open,
+  // which has its cache for other reasons.
   bool StillAlone();
   // As StillAlone; when true, any other opening of the file waits until ReleaseAlone, so that
   // the reads between are one snapshot, served from the cache. Not nested.

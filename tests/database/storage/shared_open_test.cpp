@@ -22,6 +22,7 @@
 #include "database/storage/db_file_io.h"
 #include "database/storage/table_io.h"
 #include "platform/file.h"
+#include "platform/scope_guard.h"
 #include "storage_test_util.h"
 
 namespace database::storage {
@@ -332,6 +333,10 @@ TEST_F(TSharedOpenTest, OnAFileServerTheReaderSeesWhatAnotherMachineAppended) {
     fs::remove_all(view);
     GTEST_SKIP() << "bindfs could not mount here";
   }
+  const platform::TScopeGuard unmount([&] {
+    EXPECT_EQ(std::system(("fusermount -u '" + view.string() + "'").c_str()), 0);
+    fs::remove_all(view);
+  });
   {
     TDBFileIO io;
     TTableIO table(io);
@@ -358,8 +363,6 @@ TEST_F(TSharedOpenTest, OnAFileServerTheReaderSeesWhatAnotherMachineAppended) {
     ASSERT_EQ(table.Header().record_total, 3);
     EXPECT_EQ(ReadBack(table, 2).TextOf(1), "appended");
   }
-  EXPECT_EQ(std::system(("fusermount -u '" + view.string() + "'").c_str()), 0);
-  fs::remove_all(view);
 }
 
 }  // namespace
