@@ -3,6 +3,11 @@
 // (TDBMemoryStream), both seen through the platform's positioned stream. A memory
 // database is named ":" plus hexadecimal digits; the digits are a handle that the caller
 // obtained by registering its stream (TMemoryStreamRegistration), never a raw address.
+//
+// Thread rules: TDBFileStream is used by one thread at a time; its file reader's critical section
+// keeps that (the page cache has no lock of its own), and the host's watch answers a look from
+// any thread. The registry of memory streams may be used from any thread (it has a lock); a
+// registered stream itself is its caller's.
 
 #include <array>
 #include <cstddef>

@@ -4,6 +4,8 @@
 // every step. It is used only while nobody else can change the file (an exclusive open or a
 // memory database); a modify forgets the record's entries, so a cached key is always the
 // stored one.
+//
+// Thread rules: one thread at a time (its table reader's); no lock of its own.
 
 #include <cstddef>
 #include <cstdint>
