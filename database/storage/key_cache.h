@@ -19,8 +19,13 @@ namespace database::storage {
 
 class TKeyCache final {
  public:
-  // Forgets everything; no field is cached until the next SetUp.
-  void Clear() { fields_.clear(); }
+  TKeyCache() = default;
+  ~TKeyCache() { Clear(); }
+  TKeyCache(const TKeyCache&) = delete;
+  TKeyCache& operator=(const TKeyCache&) = delete;
+
+  // Forgets everything (the deciphered keys wiped); no field is cached until the next SetUp.
+  void Clear();
   // Caches every non-BLOB field that some index of `index_defs` has among its keys.
   void SetUp(const TStoredFieldDefs& field_defs, const TStoredIndexDefs& index_defs);
 
