@@ -5,7 +5,9 @@
 namespace platform {
 
 void SecureWipe(void* data, std::size_t size) noexcept {
-  ::explicit_bzero(data, size);
+  if (size != 0) {  // an empty buffer may have no address at all
+    ::explicit_bzero(data, size);
+  }
 }
 
 }  // namespace platform

@@ -5,7 +5,9 @@
 namespace platform {
 
 void SecureWipe(void* data, std::size_t size) noexcept {
-  ::SecureZeroMemory(data, size);
+  if (size != 0) {  // an empty buffer may have no address at all
+    ::SecureZeroMemory(data, size);
+  }
 }
 
 }  // namespace platform
