@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "crypto/encrypt.h"
+#include "platform/secure_wipe.h"
 
 namespace crypto {
 namespace {
@@ -12,18 +13,13 @@ namespace {
 // Bytes of ciphertext deciphered together by a chained decode: a multiple of both block sizes.
 constexpr std::size_t kDecodeRun = 256;
 
-// target = a ^ b over one block. Both are read before target is written, so target may be
-// a or b.
+// target = a ^ b over one block, byte by byte, each byte read before it is written, so target
+// may be a or b. No copy of the bytes is left behind on the stack.
 template <std::size_t kBlock>
 void XorBlock(std::uint8_t* target, const std::uint8_t* a, const std::uint8_t* b) {
-  std::uint8_t x[kBlock];
-  std::uint8_t y[kBlock];
-  std::memcpy(x, a, kBlock);
-  std::memcpy(y, b, kBlock);
   for (std::size_t i = 0; i < kBlock; ++i) {
-    x[i] ^= y[i];
+    target[i] = static_cast<std::uint8_t>(a[i] ^ b[i]);
   }
-  std::memcpy(target, x, kBlock);
 }
 
 // The two chained modes differ only in what a ciphertext block C leaves in F: mode 0 (this
@@ -65,7 +61,7 @@ void Chained(bool cts, const TEncrypt& cipher, const std::uint8_t* source, std::
         Feed<kBlock>(cts, f, c);
       }
     }
-    std::fill_n(run, std::min(kDecodeRun, full), std::uint8_t{0});
+    platform::SecureWipe(run, std::min(kDecodeRun, full));  // deciphered bytes
   }
   const std::size_t tail = length - full;
   if (tail == 0) {
@@ -84,7 +80,7 @@ void Chained(bool cts, const TEncrypt& cipher, const std::uint8_t* source, std::
   if (cts) {
     XorBlock<kBlock>(f, t, f);
   }
-  std::fill_n(t, kBlock, std::uint8_t{0});
+  platform::SecureWipe(t, kBlock);  // keystream
 }
 
 // Modes 2 and 3, one byte at a time: T = E(F), y = x ^ T[0], F shifts down by one byte and
@@ -102,7 +98,7 @@ void ByteFeedback(bool ofb, const TEncrypt& cipher, const std::uint8_t* source,
     f[kBlock - 1] = ofb ? t[0] : (kEncode ? y : x);
     target[i] = y;
   }
-  std::fill_n(t, kBlock, std::uint8_t{0});
+  platform::SecureWipe(t, kBlock);  // keystream
 }
 
 // Mode 4: each full block alone, F unused; a tail is copied as it is, so it stays plain.
@@ -123,7 +119,7 @@ void Ecb(const TEncrypt& cipher, const std::uint8_t* source, std::uint8_t* targe
   if (length > full && target != source) {
     std::memmove(target + full, source + full, length - full);
   }
-  std::fill_n(t, kBlock, std::uint8_t{0});
+  platform::SecureWipe(t, kBlock);  // the last block, plain on one side
 }
 
 template <std::size_t kBlock, bool kEncode>

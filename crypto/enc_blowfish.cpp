@@ -5,6 +5,7 @@
 
 #include "crypto/enc_blowfish_tables.h"
 #include "platform/byte_order.h"
+#include "platform/secure_wipe.h"
 
 namespace crypto {
 
@@ -24,9 +25,9 @@ TEnc_Blowfish::~TEnc_Blowfish() {
 
 void TEnc_Blowfish::ClearSchedule() {
   for (auto& box : s_) {
-    box.fill(0);
+    platform::SecureWipe(std::span(box));
   }
-  p_.fill(0);
+  platform::SecureWipe(std::span(p_));
 }
 
 inline void TEnc_Blowfish::EncryptWords(std::uint32_t& left, std::uint32_t& right) const {

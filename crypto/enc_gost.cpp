@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/byte_order.h"
+#include "platform/secure_wipe.h"
 
 namespace crypto {
 
@@ -53,7 +54,7 @@ TEnc_Gost::TEnc_Gost() : TEncrypt(kSizes) {
 }
 
 TEnc_Gost::~TEnc_Gost() {
-  key_.fill(0);
+  platform::SecureWipe(std::span(key_));
 }
 
 void TEnc_Gost::Init(const void* key, std::ptrdiff_t length, const void* iv) {
@@ -65,7 +66,7 @@ void TEnc_Gost::Init(const void* key, std::ptrdiff_t length, const void* iv) {
   for (std::size_t i = 0; i < key_.size(); ++i) {
     key_[i] = platform::LoadLE32(bytes, 4 * i);
   }
-  bytes.fill(0);
+  platform::SecureWipe(std::span(bytes));
   EndInit(iv);
 }
 

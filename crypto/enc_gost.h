@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "crypto/encrypt.h"
+#include "platform/secure_wipe.h"
 
 namespace crypto {
 
@@ -26,7 +27,7 @@ class TEnc_Gost final : public TEncrypt {
   void Init(const void* key, std::ptrdiff_t length, const void* iv = nullptr) override;
 
  protected:
-  void ClearSchedule() override { key_.fill(0); }
+  void ClearSchedule() override { platform::SecureWipe(std::span(key_)); }
 
  private:
   std::array<std::uint32_t, 8> key_{};  // K0..K7

@@ -6,6 +6,7 @@
 #include "crypto/cipher_modes.h"
 #include "crypto/crypto_errors.h"
 #include "crypto/hash_sha.h"
+#include "platform/secure_wipe.h"
 
 namespace crypto {
 
@@ -26,9 +27,9 @@ TEncrypt::~TEncrypt() {
   // The subclass's destructor has already run, so only the state held here is wiped; each
   // cipher clears its own schedule in its destructor.
   flags_ = 0;
-  std::fill(iv_.begin(), iv_.end(), 0);
-  std::fill(feedback_.begin(), feedback_.end(), 0);
-  std::fill(iv_enciphered_.begin(), iv_enciphered_.end(), 0);
+  platform::SecureWipe(std::span(iv_));
+  platform::SecureWipe(std::span(feedback_));
+  platform::SecureWipe(std::span(iv_enciphered_));
 }
 
 void TEncrypt::DecryptBlocks(std::uint8_t* blocks, std::size_t count) const {

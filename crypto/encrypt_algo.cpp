@@ -7,6 +7,7 @@
 #include "crypto/enc_blowfish.h"
 #include "crypto/enc_gost.h"
 #include "crypto/enc_twofish.h"
+#include "platform/secure_wipe.h"
 
 namespace crypto {
 
@@ -78,7 +79,7 @@ void TEncryptAlgo::WalkChunks(TMemoryStream& source, TMemoryStream& target, std:
     report(done, total);
     size -= static_cast<std::int64_t>(c);
   }
-  std::fill_n(buffer.begin(), used, std::uint8_t{0});
+  platform::SecureWipe(buffer.data(), used);
 }
 
 TEncAlgo_Blowfish::TEncAlgo_Blowfish() : TEncAlgo_Base(std::make_unique<TEnc_Blowfish>()) {}

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "platform/secure_wipe.h"
 
 namespace crypto {
 
@@ -52,9 +53,9 @@ inline void Step(std::uint32_t a, std::uint32_t& b, std::uint32_t c, std::uint32
 }  // namespace
 
 THash_SHA::~THash_SHA() {
-  digest_.fill(0);
-  block_.fill(0);
-  state_.fill(0);
+  platform::SecureWipe(std::span(digest_));
+  platform::SecureWipe(std::span(block_));
+  platform::SecureWipe(std::span(state_));
 }
 
 void THash_SHA::Reset() {
@@ -104,6 +105,8 @@ void THash_SHA::Finish() {
   for (std::size_t i = 0; i < state_.size(); ++i) {
     platform::StoreBE32(digest_, 4 * i, state_[i]);
   }
+  // The last block held the message's tail (a password's bytes, when it is short).
+  platform::SecureWipe(std::span(block_));
 }
 
 void THash_SHA::CompressBlock(std::span<const std::uint8_t, kBlockSize> block) {
@@ -153,6 +156,7 @@ void THash_SHA::CompressBlock(std::span<const std::uint8_t, kBlockSize> block) {
   state_[2] += c;
   state_[3] += d;
   state_[4] += e;
+  platform::SecureWipe(w, sizeof w);  // the message's words
 }
 
 }  // namespace crypto

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/byte_order.h"
+#include "platform/secure_wipe.h"
 
 namespace crypto {
 
@@ -136,9 +137,9 @@ std::uint32_t H(std::uint32_t x, const std::uint32_t* l, std::size_t k) {
 }  // namespace
 
 void TTwofishCore::Clear() {
-  k_.fill(0);
+  platform::SecureWipe(std::span(k_));
   for (auto& table : mk_) {
-    table.fill(0);
+    platform::SecureWipe(std::span(table));
   }
 }
 
@@ -184,7 +185,7 @@ void TTwofishCore::SetKey(const std::uint8_t* key, std::size_t length) {
       mk_[static_cast<std::size_t>(col)][x] = MdsColumn(col, y[col]);
     }
   }
-  padded.fill(0);
+  platform::SecureWipe(std::span(padded));
 }
 
 void TTwofishCore::EncryptBlock(std::uint8_t* block) const {

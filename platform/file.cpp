@@ -1,14 +1,11 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -36,49 +33,6 @@ bool OfdLock(int fd, short type, off_t offset, off_t length) {
   return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-// The watch of an open file tells of an opening through a signal to the watching thread, sent
-// by the host as the opening happens: the thread counts it in its handler before it runs any
-// more of its own code (the kernel delivers a thread's pending signal before it returns to it
-// from any call), so a read that follows another opener's writes sees the count changed, and
-// asks the host only then. SIGURG is ignored by default: should it ever arrive while another
-// handler than ours is in place, it does nothing. When the program already handles SIGURG
-// itself, the watch asks the host at every look instead.
-constexpr int kWatchSignal = SIGURG;
-
-std::atomic<std::uint64_t> g_watch_signals{0};  // signals counted since the program started
-static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
-
-void CountWatchSignal(int) {
-  g_watch_signals.fetch_add(1, std::memory_order_relaxed);
-}
-
-// Installs the handler once; false when the signal already had a handler of the program's.
-bool WatchSignalInstalled() {
-  static const bool installed = [] {
-    struct sigaction old {};
-    if (::sigaction(kWatchSignal, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 ||
-        (old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN)) {
-      return false;
-    }
-    struct sigaction action {};
-    action.sa_handler = CountWatchSignal;
-    action.sa_flags = SA_RESTART;  // the program's own calls go on as if nothing came
-    sigemptyset(&action.sa_mask);
-    return ::sigaction(kWatchSignal, &action, nullptr) == 0;
-  }();
-  return installed;
-}
-
-// Has the host signal the calling thread whenever an event is queued on `watch`.
-bool SignalOnEvents(int watch) {
-  struct f_owner_ex owner {};
-  owner.type = F_OWNER_TID;
-  owner.pid = ::gettid();
-  const int flags = ::fcntl(watch, F_GETFL);
-  return flags >= 0 && ::fcntl(watch, F_SETSIG, kWatchSignal) == 0 &&
-         ::fcntl(watch, F_SETOWN_EX, &owner) == 0 && ::fcntl(watch, F_SETFL, flags | O_ASYNC) == 0;
-}
-
 std::string ErrnoText(const std::string& what, const std::string& path, int error) {
   return what + " \"" + path + "\": " + std::strerror(error);
 }
@@ -93,8 +47,17 @@ EFileError OpenError(const std::string& path, int error) {
 }  // namespace
 
 void TFile::Close() {
-  watch_fd_.Reset();
+  watch_.Stop();
   fd_.Reset();  // releases every OFD lock taken through this description
+}
+
+TFile& TFile::operator=(TFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::move(other.fd_);
+    watch_ = std::move(other.watch_);
+  }
+  return *this;
 }
 
 TFile TFile::Open(const std::string& path, TFileAccess access, TFileShare share,
@@ -291,45 +254,19 @@ bool TFile::OthersHoldOpen() const {
 }
 
 bool TFile::WatchOpens() {
-  if (watch_fd_.Valid()) {
-    return true;
-  }
-  TOwnedFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-  if (!watch.Valid()) {
-    return false;
-  }
-  // Through the descriptor's own entry: the watch is on this very file, whatever its name
-  // became meanwhile.
-  const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
-  if (::inotify_add_watch(watch.Get(), self.c_str(), IN_OPEN) < 0) {
-    return false;
-  }
-  watch_fd_ = std::move(watch);
-  signalled_ = WatchSignalInstalled() && SignalOnEvents(watch_fd_.Get());
-  // An opening between the watch's start and its signal sent none: the first look asks.
-  signals_seen_ = g_watch_signals.load(std::memory_order_relaxed) - 1;
-  return true;
+  return watch_.Start(fd_.Get());
 }
 
 bool TFile::OpenedSince() {
-  if (!watch_fd_.Valid()) {
-    return true;
-  }
-  if (signalled_) {
-    const std::uint64_t signals = g_watch_signals.load(std::memory_order_relaxed);
-    if (signals == signals_seen_) {
-      return false;  // no opening of any watched file since the last look
-    }
-    signals_seen_ = signals;
-  }
-  alignas(struct inotify_event) char events[sizeof(struct inotify_event) + 256];
-  const ssize_t n = ::read(watch_fd_.Get(), events, sizeof events);
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-    return false;
-  }
-  // Opened (or the watch failed): that stays so, and the watch has nothing more to tell.
-  watch_fd_.Reset();
-  return true;
+  return watch_.OpenedSince();
+}
+
+bool TFile::HoldAlone() {
+  return watch_.Hold();
+}
+
+void TFile::ReleaseAlone() {
+  watch_.Release();
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/open_watch.h"
 #include "platform/owned_fd.h"
 
 namespace platform {
@@ -40,7 +41,8 @@ class TFile final {
   TFile() = default;
   ~TFile() = default;
   TFile(TFile&& other) noexcept = default;
-  TFile& operator=(TFile&& other) noexcept = default;
+  // Ends this file's watch before its descriptor closes.
+  TFile& operator=(TFile&& other) noexcept;
   TFile(const TFile&) = delete;
   TFile& operator=(const TFile&) = delete;
 
@@ -89,21 +91,27 @@ class TFile final {
   // EPlatformError when the host cannot tell.
   bool OthersHoldOpen() const;
 
-  // Starts watching for any later opening of this very file (by any process, through any
-  // name): OpenedSince then reports it. False when the host offers no such watch. The thread
-  // that calls it is the one told of openings: looks from it are exact.
+  // Starts watching for any later opening of this very file (by any process, of this machine
+  // or another, through any name): OpenedSince then reports it. False when the host cannot
+  // promise to show every opening (see open_watch.h: file systems other than local ones,
+  // another opener already there, no lease granted), and then OpenedSince is always true.
+  // Looks are exact from any thread, whatever the program does with signals.
   bool WatchOpens();
   // True once the file was opened again after WatchOpens, or when the watch can no longer
-  // tell; no wait, and no system call until some watched file was opened.
+  // tell; no wait, and no system call but a rare question to the host.
   bool OpenedSince();
+  // As !OpenedSince(); when true, any opening that begins from now on waits until
+  // ReleaseAlone, so that what is read meanwhile is one snapshot nobody else can change.
+  bool HoldAlone();
+  void ReleaseAlone();
+  // Ends the watch: any opening waiting for it goes on, and OpenedSince is true from now on.
+  void EndWatch() { watch_.Stop(); }
 
  private:
   explicit TFile(TOwnedFd fd) : fd_(std::move(fd)) {}
   // Declared first so that it closes last: the watch goes before the file it watches.
   TOwnedFd fd_;
-  TOwnedFd watch_fd_;  // an inotify descriptor watching this file's opens, or none
-  bool signalled_ = false;          // the watch signals this file's openings (see file.cpp)
-  std::uint64_t signals_seen_ = 0;  // the program's count of such signals at the last look
+  TOpenWatch watch_;  // watches fd_, or nothing
 };
 
 }  // namespace platform

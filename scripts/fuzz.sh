@@ -6,8 +6,13 @@
 # JSON's words), then runs each target (all, or those named) for the given number of
 # inputs (default 10 million) or until the given seconds have passed (default: no limit; a
 # full run takes hours). Crashes, hangs and leaks land in build-fuzz/findings/<target>/; each
-# target's closing statistics (inputs run, coverage) in build-fuzz/<target>.log. Not part of
-# the test run or CI.
+# target's closing statistics (inputs run, coverage) in build-fuzz/<target>.log, and one line
+# per run (date, inputs, findings) in build-fuzz/<target>.runs. Not part of the test run or CI.
+#
+# Runs build on each other: each starts from the target's minimised corpus committed in
+# fuzz/corpus/<target>/ (besides the seeds), and when it ends that folder is replaced by the
+# minimal set of inputs that covers everything the old corpus and this run found
+# (libFuzzer's -merge), ready to be committed.
 #   scripts/fuzz.sh [runs] [seconds] [target...]
 set -euo pipefail
 runs=${1:-10000000}
@@ -21,7 +26,8 @@ export CC=clang CXX=clang++
 # crypto/ keeps the sanitizers but not the coverage instrumentation (fuzz/coverage_ignorelist.txt).
 cmake -S "$root" -B "$build" -G Ninja -DQV_BUILD_FUZZ=ON -DQV_BUILD_APP=OFF \
   -DQV_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS=-fsanitize-coverage-ignorelist=$root/fuzz/coverage_ignorelist.txt" >/dev/null
+  "-DCMAKE_CXX_FLAGS=-fsanitize-coverage-ignorelist=$root/fuzz/coverage_ignorelist.txt -fsanitize-ignorelist=$root/fuzz/sanitizer_ignorelist.txt" \
+  >/dev/null
 cmake --build "$build" -j2 --target "${targets[@]}"
 
 seeds=$build/seeds
@@ -101,8 +107,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
+  kept=$root/fuzz/corpus/$target
   findings=$build/findings/$target
-  mkdir -p "$corpus" "$findings"
+  mkdir -p "$corpus" "$findings" "$kept"
+  cp -n "$kept"/* "$corpus"/ 2>/dev/null || true
   area=${target%_fuzz}
   limit=""
   [ "$seconds" = 0 ] || limit=" or ${seconds}s"
@@ -119,6 +127,16 @@ for target in "${targets[@]}"; do
     -artifact_prefix="$findings/" "$corpus" "$seeds/$area") || rc=$?
   cp "$findings/fuzz-0.log" "$build/$target.log" 2>/dev/null || true
   grep -E '^(Done|stat::|==[0-9]+==|SUMMARY)' "$build/$target.log" || true
+  inputs=$(grep -oE '^stat::number_of_executed_units: *[0-9]+' "$build/$target.log" | grep -oE '[0-9]+$' || echo 0)
+  found=$(find "$findings" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'timeout-*' -o -name 'leak-*' -o -name 'oom-*' \) | wc -l)
+  echo "$(date -u +%Y-%m-%dT%H:%MZ) inputs=$inputs findings=$found" >> "$build/$target.runs"
+  echo "$target: $inputs inputs this run, $found findings; all runs: $(awk -F'inputs=' '{split($2, a, " "); n += a[1]} END {print n}' "$build/$target.runs") inputs"
+  # The committed corpus becomes the minimal set covering the old one and this run's.
+  merged=$build/merged/$target
+  rm -rf "$merged" && mkdir -p "$merged"
+  (cd "$findings" && "$build/fuzz/$target" "${dict[@]}" -merge=1 -timeout=10 -rss_limit_mb=2048 \
+    "$merged" "$kept" "$corpus" > "$build/$target.merge.log" 2>&1) &&
+    rm -rf "$kept" && mv "$merged" "$kept"
   [ "$rc" -eq 0 ] || status=1
 done
 exit $status

@@ -5,6 +5,8 @@
 // when loading completes. The owner does not free its components: whoever created a
 // component holds it (usually in a std::unique_ptr beside the owner) and it unregisters itself
 // when destroyed.
+//
+// Thread rules: one thread at a time, the program's; the owner's list has no lock.
 
 #include <string>
 #include <vector>

@@ -2,6 +2,8 @@
 // Data sources and data links: a data source names one dataset and tells the links attached
 // to it when that dataset opens or closes, when its current record changes, and when the
 // source is disabled. A detail cursor's master link is such a link.
+//
+// Thread rules: the dataset's thread; links are told on it.
 
 #include <vector>
 

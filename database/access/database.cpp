@@ -10,6 +10,7 @@
 #include "database/access/session.h"
 #include "platform/collation.h"
 #include "platform/scope_guard.h"
+#include "platform/secure_wipe.h"
 
 namespace database::access {
 namespace {
@@ -52,6 +53,7 @@ TDatabase::~TDatabase() {
   table_ios_.clear();
   file_io_.reset();
   flush_timer_.SetEnabled(false);
+  platform::SecureWipe(password_);
 }
 
 void TDatabase::CheckInactive() const {
@@ -330,7 +332,7 @@ void TDatabase::Disconnect() {
   disconnecting_ = false;
   ref_count_ = 0;
   can_access_ = false;
-  password_.clear();
+  platform::SecureWipe(password_);
   password_set_ = false;
   table_ios_.clear();
   table_defs_.Clear();
@@ -344,6 +346,7 @@ void TDatabase::Disconnect() {
 }
 
 void TDatabase::SetPassword(const std::string& password) {
+  platform::SecureWipe(password_);
   password_ = password;
   password_set_ = true;
   if (Connected()) {

@@ -4,6 +4,10 @@
 // data (the password), keeps one table reader per table of the file and the list of cursors
 // registered with it, and can flush the file on a timer. Cursors obtain it through their
 // session, by name.
+//
+// Thread rules: one thread at a time, the program's (its flush timer fires on it too). Connecting
+// and finding it by name run under the session lock; its file reader may be reached from any
+// thread and serialises itself.
 
 #include <functional>
 #include <memory>

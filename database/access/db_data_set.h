@@ -2,6 +2,9 @@
 // The base of the cursors: binds a cursor to a database object by name through its session.
 // The database object closes its registered cursors through CloseForDatabase when it
 // disconnects.
+//
+// Thread rules: one thread at a time, the program's; obtaining the database goes through the
+// session lock.
 
 #include <string>
 

@@ -4,6 +4,8 @@
 // moving through the records, the edit cycle with its "before" and "after" events, and the
 // browse check that every move runs first. What a record is and how it is stored is left to
 // the derived cursor through a few virtual operations.
+//
+// Thread rules: one thread at a time, the program's; events run on it.
 
 #include <cstdint>
 #include <functional>

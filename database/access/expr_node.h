@@ -2,6 +2,8 @@
 // The tree of a parsed filter expression: TExprNode is one field, constant, function call or
 // operator with the value it last evaluated to; TExprNodes owns every node of one parse and
 // frees them together. Built by the filter parser, evaluated by the expression parser.
+//
+// Thread rules: one thread at a time (its parser's).
 
 #include <cstdint>
 #include <memory>

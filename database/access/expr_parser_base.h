@@ -2,6 +2,8 @@
 // The expression parser of the filter language: owns the node tree of the last parse and
 // evaluates it against the record the fields are bound to, under the filter options. The
 // grammar and the binding of names to fields belong to the derived filter parser.
+//
+// Thread rules: one thread at a time (its cursor's).
 
 #include <cstdint>
 #include <string>

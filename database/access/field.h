@@ -3,6 +3,8 @@
 // taking its value in the current record buffer of its cursor, with the conversions between
 // texts, numbers, Booleans and date-times. Created by the cursor when it opens (data fields)
 // or before (calculated fields); a data field object lives until the cursor closes.
+//
+// Thread rules: one thread at a time (its cursor's).
 
 #include <cstdint>
 #include <functional>

@@ -2,6 +2,8 @@
 // The filter parser of a table cursor: the grammar of the filter language, the binding of
 // names to the cursor's fields (in its filter buffer, the buffer each tested record is loaded
 // into), and the type check of every node as it is built. Each cursor owns one.
+//
+// Thread rules: one thread at a time (its cursor's).
 
 #include <functional>
 #include <initializer_list>

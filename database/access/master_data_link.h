@@ -2,6 +2,8 @@
 // The link of a detail cursor to its master: the master's data source and the names of the
 // master fields whose current values select the detail's range. Re-applies the range when
 // the master's current record changes and cancels it when the master closes or is disabled.
+//
+// Thread rules: the master's and the detail's thread, which is one.
 
 #include <string>
 #include <vector>

@@ -4,6 +4,11 @@
 // nobody uses. It also supplies the file-lock retry rule of its databases. The process-wide
 // session list holds every session and the default session "Default", which serves every
 // cursor and database object whose session name is empty or "Default".
+//
+// Thread rules: the session list may be searched from any thread (its list lock guards it); the
+// session lock serialises finding, creating and connecting database objects and starting and
+// stopping sessions across every session of the process; everything else of a session runs on one
+// thread at a time, the program's.
 
 #include <functional>
 #include <memory>

@@ -3,6 +3,8 @@
 // single quotes, bracketed field names, symbols (names, keywords, LIKE and IN), numbers with
 // the user's decimal separator and a leading "-" where no operand precedes it, and the
 // operator characters. The expression parser reads one token at a time from it.
+//
+// Thread rules: one thread at a time (its parser's).
 
 #include <cstddef>
 #include <cstdint>

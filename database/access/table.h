@@ -3,6 +3,10 @@
 // of the table's records (the cursor order: the physical list or an index's list), reads the
 // shown record through the table reader and posts changes through it, keeping the cursor
 // order in step with the reader's notifications.
+//
+// Thread rules: one thread at a time, the program's: a cursor and the cursors sharing its
+// database object are not to be used from two threads at once. Opening and closing go through the
+// session lock; file access through the file reader's critical section.
 
 #include <cstdint>
 #include <functional>

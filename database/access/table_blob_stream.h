@@ -2,6 +2,8 @@
 // The stream through which a cursor's BLOB field (Blob, Memo, Graphic, FmtMemo) is read and
 // written: it works on the record buffer's in-memory copy of the value, which loads the
 // stored data on first use; a write lands in the buffer and is stored by the next Post.
+//
+// Thread rules: one thread at a time (its cursor's).
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,9 @@
 // appended; in place, at the end, or grown in place while a record is modified; and the
 // optional read-back check of each area written. The table reader holds one and gives it each
 // field's coding (compressed, encrypted) and the field's 10-byte slice of the record image.
+//
+// Thread rules: one thread at a time, inside a storage operation of its table reader (which holds
+// the file reader's critical section).
 
 #include <cstdint>
 #include <span>

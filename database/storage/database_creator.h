@@ -4,6 +4,8 @@
 // Records then go in through the table reader's AppendRecord. What is written follows the
 // stored format exactly; bytes the format does not interpret are zero. Used by tests, the
 // command-line tool and the wizard's demo package.
+//
+// Thread rules: no state; a file being created is the caller's alone until it is closed.
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,8 @@
 // every offset inside the file, each table's record tab chain, each index chain against the
 // record tab and in key order, and each BLOB header inside the file with decodable data. Each
 // finding is one line naming what is wrong and where. Used by the command-line tool.
+//
+// Thread rules: a check is one thread's; it opens its own file reader.
 
 #include <string>
 #include <vector>

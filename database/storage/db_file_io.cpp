@@ -68,6 +68,7 @@ void TDBFileIO::CheckHeader(platform::TPositionedStream& stream, const std::stri
 
 void TDBFileIO::Open(const std::string& file_name, TDBMediumType medium, std::int32_t start_offset,
                      platform::TFileAccess access, platform::TFileShare share) {
+  const std::scoped_lock lock(gateway_);
   if (IsOpen()) {
     return;
   }
@@ -138,20 +139,24 @@ void TDBFileIO::Open(const std::string& file_name, TDBMediumType medium, std::in
 }
 
 void TDBFileIO::Close() {
+  const std::scoped_lock lock(gateway_);
   if (lock_hold_ == TLockHold::Byte && disk_stream_) {
     disk_stream_->UnlockByte(kLockByte);
   }
   lock_depth_ = 0;
   lock_hold_ = TLockHold::None;
+  alone_held_ = false;  // the stream's going lets any waiting opener in
   disk_stream_.reset();
   stream_ = nullptr;
 }
 
 bool TDBFileIO::IsFlushed() const {
+  const std::scoped_lock lock(gateway_);
   return disk_stream_ ? disk_stream_->IsFlushed() : true;
 }
 
 void TDBFileIO::Flush() {
+  const std::scoped_lock lock(gateway_);
   if (disk_stream_ && stream_ == disk_stream_.get()) {
     disk_stream_->Flush();
   }
@@ -172,6 +177,23 @@ bool TDBFileIO::VerifyPassword(std::string_view password) {
 }
 
 void TDBFileIO::AcquireLock() {
+  std::unique_lock hold(gateway_);
+  TakeFileLock();
+  hold.release();  // held until the matching ReleaseLock
+}
+
+void TDBFileIO::AcquireReadLock() {
+  std::unique_lock hold(gateway_);
+  TakeReadLock();
+  hold.release();  // held until the matching ReleaseLock
+}
+
+void TDBFileIO::ReleaseLock() {
+  const std::unique_lock held(gateway_, std::adopt_lock);  // taken by the matching acquire
+  DropFileLock();
+}
+
+void TDBFileIO::TakeFileLock() {
   if (!IsOpen() || medium_ != mtDisk) {
     return;
   }
@@ -206,24 +228,26 @@ void TDBFileIO::AcquireLock() {
   disk_stream_->TrustAloneCheck(true);
 }
 
-void TDBFileIO::AcquireReadLock() {
+void TDBFileIO::TakeReadLock() {
   if (lock_depth_ > 0 && lock_hold_ == TLockHold::Alone) {
     ++lock_depth_;
     return;
   }
   if (!IsOpen() || medium_ != mtDisk || exclusive_ || lock_depth_ > 0 ||
-      !disk_stream_->StillAlone()) {
-    AcquireLock();
+      !disk_stream_->HoldAlone()) {
+    TakeFileLock();
     return;
   }
-  // Nobody else has opened the file since this handle did: nobody else can write it, and the
-  // read is served from this handle's cache as one snapshot.
+  // Nobody else has opened the file since this handle did, and whoever opens it now waits
+  // until ReleaseLock: nobody else can write it, and the read is served from this handle's
+  // cache as one snapshot.
   lock_depth_ = 1;
   lock_hold_ = TLockHold::Alone;
+  alone_held_ = true;
   disk_stream_->TrustAloneCheck(true);
 }
 
-void TDBFileIO::ReleaseLock() {
+void TDBFileIO::DropFileLock() {
   if (!IsOpen() || medium_ != mtDisk || lock_depth_ == 0) {
     return;
   }
@@ -234,11 +258,16 @@ void TDBFileIO::ReleaseLock() {
     if (lock_hold_ != TLockHold::Exclusive) {
       disk_stream_->TrustAloneCheck(false);
     }
+    if (alone_held_) {
+      disk_stream_->ReleaseAlone();
+      alone_held_ = false;
+    }
     lock_hold_ = TLockHold::None;
   }
 }
 
 void TDBFileIO::ListTableNames(std::vector<std::string>& names) {
+  const std::scoped_lock lock(gateway_);
   names.clear();
   std::array<std::uint8_t, kTableHeaderSize> header{};
   for (std::int32_t i = 0; i < TableCount(); ++i) {
@@ -279,10 +308,12 @@ platform::TPositionedStream& TDBFileIO::Stream() const {
 }
 
 std::size_t TDBFileIO::ReadAt(std::int64_t position, std::span<std::uint8_t> buffer) {
+  const std::scoped_lock lock(gateway_);
   return ReadDatabaseAt(Stream(), position, buffer);
 }
 
 void TDBFileIO::WriteAt(std::int64_t position, std::span<const std::uint8_t> data) {
+  const std::scoped_lock lock(gateway_);
   platform::TPositionedStream& stream = Stream();
   if (!Writable()) {
     RaiseDatabaseError(TDbMessage::ReadOnlyDatabase);
@@ -294,6 +325,7 @@ void TDBFileIO::WriteAt(std::int64_t position, std::span<const std::uint8_t> dat
 }
 
 std::int64_t TDBFileIO::FileSize() const {
+  const std::scoped_lock lock(gateway_);
   return static_cast<std::int64_t>(Stream().Size());
 }
 
@@ -384,6 +416,7 @@ void TDBFileIO::DecodeBuffer(const std::uint8_t* source, std::uint8_t* target, b
 
 void TDBFileIO::ReadFieldData(crypto::TMemoryStream& target, std::int64_t position,
                               std::int32_t width, bool blob_form, bool encrypted, bool compressed) {
+  const std::scoped_lock lock(gateway_);
   // The stored bytes go straight into a stream, and plain ones straight into the target: a
   // BLOB value read with every record is otherwise copied three times.
   const bool plain = !compressed && !encrypted;

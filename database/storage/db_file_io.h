@@ -40,6 +40,14 @@ struct TLockRetryRule {
 // Invariants between calls: a stream is held exactly while open; the block and directory
 // copies are those read at the last Open (zero before). Owns the managers, the disk stream
 // (never a memory stream) and the file lock while it is held.
+//
+// Thread rules: any thread may call it. Its critical section (a recursive mutex) serialises
+// the calls, and a storage operation holds it from its AcquireLock or AcquireReadLock to the
+// matching ReleaseLock (made by the same thread: TFileLockGuard), so the operations of two
+// threads never interleave and the disk stream's page cache, which has no lock of its own, is
+// only ever touched under it. The inline accessors read what Open set: valid on any thread
+// once Open has returned. Handlers (progress, SetBeforeWrite, the lock retry source) run on
+// the calling thread, under the critical section.
 class TDBFileIO final {
  public:
   using TProgressEvent = std::function<void(int percent)>;
@@ -149,6 +157,10 @@ class TDBFileIO final {
   platform::TPositionedStream& Stream() const;
   template <class TWork>
   void UnderGateway(TWork&& work);
+  // The file lock's work, under the critical section.
+  void TakeFileLock();
+  void TakeReadLock();
+  void DropFileLock();
 
   // What a file lock taken by AcquireLock or AcquireReadLock holds while lock_depth_ > 0.
   enum class TLockHold : std::uint8_t {
@@ -173,9 +185,12 @@ class TDBFileIO final {
   std::array<std::uint8_t, kTableDirectorySize> directory_bytes_{};  // as read
   TDataProcessBlock block_;
   TTableDirectory directory_;
-  std::recursive_mutex gateway_;  // serialises the four encode/decode operations
+  // The critical section: guards everything above and below, the disk stream's page cache
+  // included. Held by each public call, and from an acquire of the file lock to its release.
+  mutable std::recursive_mutex gateway_;
   int lock_depth_ = 0;  // nested AcquireLock and AcquireReadLock calls
   TLockHold lock_hold_ = TLockHold::None;
+  bool alone_held_ = false;  // a read lock taken alone holds other openers off until released
   std::function<TLockRetryRule()> lock_retry_source_;
   std::function<void(std::int64_t, std::size_t)> before_write_;  // may be empty
 };

@@ -43,8 +43,8 @@ TDBFileStream::TDBFileStream(const std::string& path, platform::TFileAccess acce
     : file_(platform::TFile::Open(path, access, share)),
       start_offset_(std::max(start_offset, 0)),
       cached_(share == platform::TFileShare::Exclusive) {
-  // The watch comes first: whoever opens after it is seen by it, whoever opened before holds
-  // the share lock that the second question sees.
+  // The watch comes first: the host refuses it while anybody else has the file open, and
+  // whoever opens after it waits for it. The share lock is asked as well.
   if (!cached_ && file_.WatchOpens()) {
     try {
       alone_ = !file_.OthersHoldOpen();
@@ -52,12 +52,22 @@ TDBFileStream::TDBFileStream(const std::string& path, platform::TFileAccess acce
       alone_ = false;  // the host cannot tell: every read goes to the file
     }
     cached_ = alone_;
+    if (!alone_) {
+      file_.EndWatch();  // nobody is to wait for a handle that keeps no cache
+    }
   }
   size_ = std::max<std::int64_t>(static_cast<std::int64_t>(file_.Size()) - start_offset_, 0);
 }
 
 bool TDBFileStream::StillAlone() {
   if (alone_ && file_.OpenedSince()) {
+    DropCache();
+  }
+  return alone_;
+}
+
+bool TDBFileStream::HoldAlone() {
+  if (alone_ && !file_.HoldAlone()) {
     DropCache();
   }
   return alone_;

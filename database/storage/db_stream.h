@@ -3,6 +3,11 @@
 // (TDBMemoryStream), both seen through the platform's positioned stream. A memory
 // database is named ":" plus hexadecimal digits; the digits are a handle that the caller
 // obtained by registering its stream (TMemoryStreamRegistration), never a raw address.
+//
+// Thread rules: TDBFileStream is used by one thread at a time; its file reader's critical section
+// keeps that (the page cache has no lock of its own), and the host's watch answers a look from
+// any thread. The registry of memory streams may be used from any thread (it has a lock); a
+// registered stream itself is its caller's.
 
 #include <array>
 #include <cstddef>
@@ -50,10 +55,15 @@ class TDBFileStream final : public platform::TPositionedStream {
   void UnlockByte(std::int64_t position) { file_.UnlockByte(position); }
 
   // A shared open that no other handle has shared so far: true while nobody else has opened
-  // the file since this one did (one system call to ask). At the first sign of another
-  // opener the page cache is dropped for good, and this stays false. Always false for an
-  // exclusive open, which has its cache for other reasons.
+  // the file since this one did, which the host's watch tells (platform/open_watch.h; only on
+  // a local file system, elsewhere always false). At the first sign of another opener the
+  // page cache is dropped for good, and this stays false. Always false for an exclusive open,
+  // which has its cache for other reasons.
   bool StillAlone();
+  // As StillAlone; when true, any other opening of the file waits until ReleaseAlone, so that
+  // the reads between are one snapshot, served from the cache. Not nested.
+  bool HoldAlone();
+  void ReleaseAlone() { file_.ReleaseAlone(); }
   // While held, reads trust the last StillAlone instead of asking again for each read: the
   // caller holds the file lock, or has just asked and reads one consistent snapshot.
   void TrustAloneCheck(bool trust) { trust_alone_check_ = trust; }

@@ -3,6 +3,8 @@
 // table, in field order, pointing at the field's value in one of the cursor's record buffers
 // (for a BLOB field, at the record's TOptimBlobStream). Items never own what they point at; the
 // cursor builds a list for each call and keeps the buffers alive during it.
+//
+// Thread rules: a buffer list belongs to the thread of the call it was built for.
 
 #include <cstddef>
 #include <cstdint>

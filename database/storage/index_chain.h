@@ -3,6 +3,8 @@
 // node per record number naming the next record in key order) and the relinking of nodes when
 // a record joins the chain or moves in it. The table reader holds one per index and decides
 // where records go; this class only reads and writes the nodes, in the order given.
+//
+// Thread rules: one thread at a time, inside a storage operation of its table reader.
 
 #include <cstdint>
 #include <string>

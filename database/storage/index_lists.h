@@ -4,6 +4,8 @@
 // index when it is appended, moved by a modify or removed. It touches no file: the stored keys
 // it compares come from a TStoredKeySource (the table reader, which reads them from the file or
 // its key cache). The table reader owns one and applies each plan once the file holds it.
+//
+// Thread rules: one thread at a time (its table reader's); no lock of its own.
 
 #include <cstddef>
 #include <cstdint>

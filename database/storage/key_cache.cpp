@@ -3,11 +3,19 @@
 #include <algorithm>
 
 #include "database/storage/field_types.h"
+#include "platform/secure_wipe.h"
 
 namespace database::storage {
 
-void TKeyCache::SetUp(const TStoredFieldDefs& field_defs, const TStoredIndexDefs& index_defs) {
+void TKeyCache::Clear() {
+  for (TFieldCache& cache : fields_) {
+    platform::SecureWipe(std::span(cache.bytes));
+  }
   fields_.clear();
+}
+
+void TKeyCache::SetUp(const TStoredFieldDefs& field_defs, const TStoredIndexDefs& index_defs) {
+  Clear();
   fields_.resize(field_defs.Count());
   for (const TStoredIndexDef& index : index_defs) {
     for (const std::int32_t field_no : index.Fields()) {

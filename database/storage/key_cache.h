@@ -4,6 +4,8 @@
 // every step. It is used only while nobody else can change the file (an exclusive open or a
 // memory database); a modify forgets the record's entries, so a cached key is always the
 // stored one.
+//
+// Thread rules: one thread at a time (its table reader's); no lock of its own.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +19,13 @@ namespace database::storage {
 
 class TKeyCache final {
  public:
-  // Forgets everything; no field is cached until the next SetUp.
-  void Clear() { fields_.clear(); }
+  TKeyCache() = default;
+  ~TKeyCache() { Clear(); }
+  TKeyCache(const TKeyCache&) = delete;
+  TKeyCache& operator=(const TKeyCache&) = delete;
+
+  // Forgets everything (the deciphered keys wiped); no field is cached until the next SetUp.
+  void Clear();
   // Caches every non-BLOB field that some index of `index_defs` has among its keys.
   void SetUp(const TStoredFieldDefs& field_defs, const TStoredIndexDefs& index_defs);
 

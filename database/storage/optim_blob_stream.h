@@ -3,6 +3,9 @@
 // stored value from the database only when it is first read or positioned. Reading a record
 // only names the source (SetSource); a value written by the cursor is never replaced by a
 // later load.
+//
+// Thread rules: one thread at a time (its cursor's); a load goes through the file reader, whose
+// critical section serialises it with other threads' work on the file.
 
 #include <cstddef>
 #include <cstdint>

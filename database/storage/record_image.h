@@ -4,6 +4,9 @@
 // out through the file reader's gateway. A BLOB field's value is not in the image: reading
 // tells its stream where the value lies, writing hands the stream and the field's header bytes
 // to the caller. The table reader owns one, set up from its field definitions at load.
+//
+// Thread rules: one thread at a time (its table reader's); the gateway calls it makes are
+// serialised by the file reader.
 
 #include <cstddef>
 #include <cstdint>

@@ -9,6 +9,9 @@
 // chunk's records (an append into a sorted list of 100,000 records would otherwise move half of
 // them), while a cursor still reaches any position in logarithmic time, and walks the list in
 // order at the cost of an array's walk.
+//
+// Thread rules: one thread at a time (its table reader's, or its cursor's for a cursor's copy);
+// no lock of its own.
 
 #include <cstddef>
 #include <cstdint>

@@ -4,6 +4,8 @@
 // ordered collection with lookup by name; and the list of a database's tables. The table
 // reader fills them when it opens a table and clears them when it closes; nothing changes
 // them in between.
+//
+// Thread rules: filled and cleared by its table reader's thread; read on one thread at a time.
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,11 @@
 // index chains); from then on it reads records into a cursor's field buffers and appends,
 // modifies and deletes records, keeping the file, the record tab, the index chains, the table
 // header and its lists in step. The database object owns one per table; cursors share it.
+//
+// Thread rules: one thread at a time. Its cursors share it and are used from one thread at a time
+// (the program's, which the database object's users keep); its lists and definitions have no
+// lock. Its file access runs under the file reader's critical section, so another table reader of
+// the same database working on another thread never interleaves an operation with it.
 
 #include <array>
 #include <cstddef>

@@ -250,4 +250,19 @@ bool TFile::OpenedSince() {
   return true;
 }
 
+bool TFile::HoldAlone() {
+  return false;
+}
+
+void TFile::ReleaseAlone() {}
+
+TFile& TFile::operator=(TFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::move(other.fd_);
+    watch_ = std::move(other.watch_);
+  }
+  return *this;
+}
+
 }  // namespace platform

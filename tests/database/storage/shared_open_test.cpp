@@ -2,20 +2,27 @@
 // come from this handle's own cache without the file lock; once another process opens it, no
 // stale record is returned and every read takes byte 1 again.
 
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database/storage/database_creator.h"
 #include "database/storage/db_file_io.h"
 #include "database/storage/table_io.h"
 #include "platform/file.h"
+#include "platform/scope_guard.h"
 #include "storage_test_util.h"
 
 namespace database::storage {
@@ -49,6 +56,18 @@ class TTurns final {
   bool WaitForParent() {
     char c = 0;
     return read(to_child_[0], &c, 1) == 1;
+  }
+  // Waits for the child's turn, calling `meanwhile` every 20 ms; false after 20 s.
+  bool WaitForChildWhile(const std::function<void()>& meanwhile) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{to_parent_[0], POLLIN, 0};
+      if (poll(&ready, 1, 20) == 1) {
+        return WaitForChild();
+      }
+      meanwhile();
+    }
+    return false;
   }
 
  private:
@@ -218,6 +237,132 @@ TEST_F(TSharedOpenTest, ASecondHandleOfThisProcessEndsTheCacheToo) {
     other.ModifyRecord(buffers, 0, {}, TFlushMode::Keep);
   }
   EXPECT_EQ(ReadBack(table, 0).TextOf(1), "changed");
+}
+
+// A process-wide change to the watch's signal, undone when it goes.
+class TSignalChange final {
+ public:
+  enum class TKind { None, Blocked, OtherHandler };
+  explicit TSignalChange(TKind kind) : kind_(kind) {
+    sigset_t urg;
+    sigemptyset(&urg);
+    sigaddset(&urg, SIGURG);
+    if (kind_ == TKind::Blocked) {
+      pthread_sigmask(SIG_BLOCK, &urg, &old_mask_);
+    } else if (kind_ == TKind::OtherHandler) {
+      struct sigaction other {};
+      other.sa_handler = [](int) {};
+      sigemptyset(&other.sa_mask);
+      sigaction(SIGURG, &other, &old_action_);
+    }
+  }
+  ~TSignalChange() {
+    if (kind_ == TKind::Blocked) {
+      pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+    } else if (kind_ == TKind::OtherHandler) {
+      sigaction(SIGURG, &old_action_, nullptr);
+    }
+  }
+  TSignalChange(const TSignalChange&) = delete;
+  TSignalChange& operator=(const TSignalChange&) = delete;
+
+ private:
+  TKind kind_;
+  sigset_t old_mask_{};
+  struct sigaction old_action_ {};
+};
+
+// Whatever became of the signals by which the host tells of an opening (the thread that
+// opened the file has ended, the signal is blocked, another handler took it over), a reader
+// alone with its file never serves a record that another process has since rewritten.
+TEST_F(TSharedOpenTest, NoStaleRecordWhateverBecameOfTheSignal) {
+  struct TCase {
+    const char* name;  // also the record's new text (20 characters at most)
+    bool open_on_ended_thread;
+    TSignalChange::TKind change;
+  };
+  const TCase cases[] = {
+      {"opener thread ended", true, TSignalChange::TKind::None},
+      {"signal blocked", false, TSignalChange::TKind::Blocked},
+      {"handler replaced", false, TSignalChange::TKind::OtherHandler},
+  };
+  std::string previous = "first";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDBFileIO io;
+    TTableIO table(io);
+    if (c.open_on_ended_thread) {
+      std::thread([&] {
+        OpenShared(io, table);
+        ReadBack(table, 0);
+      }).join();
+    } else {
+      OpenShared(io, table);
+    }
+    ASSERT_EQ(ReadBack(table, 0).TextOf(1), previous);
+    const TSignalChange change(c.change);
+    TTurns turns;
+    const pid_t child = RewriteInChild(turns, c.name, 7, false);
+    // The writer's opening may wait for this reader to look again: the reader goes on reading,
+    // and sees the old record or the new one, never anything else.
+    std::string seen = previous;
+    ASSERT_TRUE(turns.WaitForChildWhile([&] {
+      seen = ReadBack(table, 0).TextOf(1);
+      EXPECT_TRUE(seen == previous || seen == c.name) << seen;
+    }));
+    ASSERT_EQ(ExitStatus(child), 0);
+    EXPECT_EQ(ReadBack(table, 0).TextOf(1), c.name);
+    previous = c.name;
+  }
+}
+
+// A FUSE mount stands in for a file server: the reader opens the file through the mount,
+// alone; another process opens it where it really lies and appends. The opening never passes
+// through the mount, and still the reader's next read sees the new record.
+TEST_F(TSharedOpenTest, OnAFileServerTheReaderSeesWhatAnotherMachineAppended) {
+  if (access("/dev/fuse", R_OK | W_OK) != 0) {
+    GTEST_SKIP() << "no /dev/fuse here";
+  }
+  if (std::system("command -v bindfs >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "bindfs is not installed";
+  }
+  const fs::path view = fs::path(dir_.string() + "_view");
+  fs::create_directories(view);
+  const std::string mount = "bindfs -o direct_io '" + dir_.string() + "' '" + view.string() + "'";
+  if (std::system(mount.c_str()) != 0) {
+    fs::remove_all(view);
+    GTEST_SKIP() << "bindfs could not mount here";
+  }
+  const platform::TScopeGuard unmount([&] {
+    EXPECT_EQ(std::system(("fusermount -u '" + view.string() + "'").c_str()), 0);
+    fs::remove_all(view);
+  });
+  {
+    TDBFileIO io;
+    TTableIO table(io);
+    io.Open((view / "db").string(), mtDisk, 0, platform::TFileAccess::ReadWrite,
+            platform::TFileShare::DenyNone);
+    io.VerifyPassword("pw");
+    table.SetTableName("T");
+    table.Open();
+    EXPECT_EQ(ReadBack(table, 0).TextOf(1), "first");
+    EXPECT_EQ(table.Header().record_total, 2);
+
+    const pid_t child = InChild([&] {
+      TDBFileIO other_io;
+      TTableIO other(other_io);
+      OpenShared(other_io, other);
+      TRecordBuffer record(other);
+      record.Text(1, "appended").Blob(2, std::vector<std::uint8_t>(300, 9));
+      test::Append(other, record);
+      return true;
+    });
+    ASSERT_EQ(ExitStatus(child), 0);
+    table.Close();
+    table.Open();
+    ASSERT_EQ(table.Header().record_total, 3);
+    EXPECT_EQ(ReadBack(table, 2).TextOf(1), "appended");
+  }
 }
 
 }  // namespace
