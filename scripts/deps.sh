@@ -15,6 +15,7 @@ QV_PACKAGES=(
   liblnk-utils  # tests only: lnkinfo, an independent reader of the shortcuts we write
   xvfb xauth x11-apps imagemagick time
   twm xfonts-base xfonts-75dpi x11-utils  # tests only: a small window manager (it needs the fonts), xwininfo
+  bindfs  # tests only: a FUSE view of a folder, standing in for a file server
   # The Windows programs: the cross compiler, zlib for it, and Wine with a French locale to
   # run them and to measure Windows' own behaviour.
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 locales
