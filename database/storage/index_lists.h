@@ -97,8 +97,10 @@ class TIndexLists final {
   void CheckUniqueForAppend(const TFieldBuffers& buffers);
   void CheckUniqueForModify(const TFieldBuffers& buffers, int physical_position);
 
-  // The position in list `to` of the record at `position` of list `from`, or -1.
-  int MapPosition(TListId from, int position, TListId to) const;
+  // The position in list `to` of the record at `position` of list `from`, or -1. An index
+  // list is searched by the record's stored key (which must still be the one the list was
+  // ordered by: a modify maps before it writes the new image).
+  int MapPosition(TListId from, int position, TListId to);
   // The physical-list position of the record at `position` of `list` (any list of RecordRef),
   // or -1.
   int PhysicalPosition(const TRecordList& list, int position) const;
@@ -135,6 +137,11 @@ class TIndexLists final {
   TPreparedKey PrepareKey(const TFieldBuffers& buffers, int index, TKeyMatch match,
                           int field_count) const;
   int CompareKey(const TPreparedKey& key, std::int32_t record_no);
+  TSearchResult Search(const TPreparedKey& key, const TRecordList& list, TKeyBound bound);
+  // The key of index `index` as record `record_no` stores it.
+  TPreparedKey PrepareStoredKey(int index, std::int32_t record_no);
+  // The position of record `record_no` in the list of index `index`, or -1.
+  int IndexPositionOfRecord(int index, std::int32_t record_no);
   bool IsUnique(std::size_t index) const;
   TRecordList& MutableList(TListId list);
 

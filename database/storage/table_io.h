@@ -111,7 +111,7 @@ class TTableIO final : private TStoredKeySource {
     return lists_.PhysicalPosition(list, position);
   }
   // The position in list `to` of the record at `position` of list `from`, or -1.
-  int MapPosition(TListId from, int position, TListId to) const {
+  int MapPosition(TListId from, int position, TListId to) {
     return lists_.MapPosition(from, position, to);
   }
   // The decoded stored bytes of field `field_no` of record `record_no` (a BLOB field: its

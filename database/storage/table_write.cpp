@@ -14,6 +14,7 @@
 #include "database/storage/file_header_format.h"
 #include "database/storage/record_format.h"
 #include "database/storage/table_io.h"
+#include "platform/scope_guard.h"
 
 namespace database::storage {
 namespace {
@@ -300,7 +301,9 @@ void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position,
     }
   }
   lists_.CheckUniqueForModify(buffers, physical_position);
-  key_cache_.Forget(ref.RecordNo);
+  // Planning reads the record's stored key (to find its places in the lists), which the cache
+  // then holds; the image changes below, so the cached fields go however the modify ends.
+  const platform::TScopeGuard forget_keys([this, &ref] { key_cache_.Forget(ref.RecordNo); });
   const std::vector<TIndexLists::TMove> plan = lists_.PlanMoves(buffers, physical_position);
 
   // LastAutoInc first, then the BLOB areas (a value that outgrows its area goes to the end of
