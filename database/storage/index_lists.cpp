@@ -226,6 +226,28 @@ int TIndexLists::IndexPositionOfRecord(int index, std::int32_t record_no) {
   return list.Find(record_no);
 }
 
+TRecordList TIndexLists::KeyOrder(int index) {
+  const TRecordList& physical = List(PhysicalList());
+  const std::vector<RecordRef> refs(physical.begin(), physical.end());
+  std::vector<TPreparedKey> keys;
+  keys.reserve(refs.size());
+  for (const RecordRef& ref : refs) {
+    keys.push_back(PrepareStoredKey(index, ref.RecordNo));
+  }
+  std::vector<std::size_t> order(refs.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    order[k] = k;
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return CompareKey(keys[a], refs[b].RecordNo) < 0;
+  });
+  TRecordList sorted;
+  for (const std::size_t k : order) {
+    sorted.push_back(refs[k]);
+  }
+  return sorted;
+}
+
 int TIndexLists::PhysicalPosition(const TRecordList& list, int position) const {
   if (position < 0 || static_cast<std::size_t>(position) >= list.size()) {
     return -1;

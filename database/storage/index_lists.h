@@ -101,6 +101,10 @@ class TIndexLists final {
   // list is searched by the record's stored key (which must still be the one the list was
   // ordered by: a modify maps before it writes the new image).
   int MapPosition(TListId from, int position, TListId to);
+  // The live records (the physical list) in the key order of index `index`, records of equal
+  // keys in ascending record number: the order a chain of that index must have. Reads every
+  // record's stored key once, then compares as a sort does.
+  TRecordList KeyOrder(int index);
   // The physical-list position of the record at `position` of `list` (any list of RecordRef),
   // or -1.
   int PhysicalPosition(const TRecordList& list, int position) const;

@@ -24,6 +24,7 @@
 #include "platform/collation.h"
 #include "tools/dbtool/command_line.h"
 #include "tools/dbtool/db_tool_edit.h"
+#include "tools/dbtool/db_tool_maintain.h"
 #include "tools/dbtool/db_tool_search.h"
 #include "tools/dbtool/db_tool_transfer.h"
 #include "tools/dbtool/field_json.h"
@@ -57,7 +58,8 @@ constexpr char kUsage[] =
     "       dbtool export FILE TABLE [--format csv|jsonl] [--index NAME] [--filter EXPR] "
     "[--password P]\n"
     "       dbtool import FILE TABLE [--format csv|jsonl] [--password P]\n"
-
+    "       dbtool repair FILE [--password P]\n"
+    "       dbtool compact FILE OUT [--password P]\n"
     "       dbtool check FILE [--password P]\n"
     "       dbtool --help | --version\n"
     "import stops at the first line it cannot read or append, naming it: nothing of that line\n"
@@ -428,6 +430,12 @@ int RunDbTool(const std::vector<std::string>& args, std::istream& in, std::ostre
     if (command == "import") {
       return ImportCommand(ParseArgs(args, {"--password", "--format"}, {}), in, out, err,
                            show_progress);
+    }
+    if (command == "repair") {
+      return RepairCommand(ParseArgs(args, {"--password"}, {}), out, err, show_progress);
+    }
+    if (command == "compact") {
+      return CompactCommand(ParseArgs(args, {"--password"}, {}), out, err, show_progress);
     }
     if (command == "check") {
       return Check(ParseArgs(args, {"--password"}, {}), out);

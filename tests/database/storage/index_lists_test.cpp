@@ -255,5 +255,23 @@ TEST(TIndexLists, MapsARecordToItsIndexPositionByItsKey) {
   EXPECT_EQ(damaged.lists.MapPosition(PhysicalList(), 2, IndexList(0)), 1);
 }
 
+TEST(TIndexLists, KeyOrderSortsTheLiveRecordsByTheirStoredKeys) {
+  // Whatever order the lists were loaded in (here: the physical one), the key order comes from
+  // the stored keys; equal keys (the text index ignores case) keep ascending record numbers.
+  TFixture f(TIndexOptions{}.Include(tiDescending));
+  f.Load({{20, "b"}, {40, "B"}, {10, "a"}, {30, "b"}}, false);
+  f.lists.Assign(f.lists.List(PhysicalList()),
+                 {f.lists.List(PhysicalList()), f.lists.List(PhysicalList())});
+  const auto numbers = [](const TRecordList& list) {
+    std::vector<std::int32_t> out;
+    for (const RecordRef& ref : list) {
+      out.push_back(ref.RecordNo);
+    }
+    return out;
+  };
+  EXPECT_EQ(numbers(f.lists.KeyOrder(0)), (std::vector<std::int32_t>{1, 3, 0, 2}));
+  EXPECT_EQ(numbers(f.lists.KeyOrder(1)), (std::vector<std::int32_t>{2, 0, 1, 3}));
+}
+
 }  // namespace
 }  // namespace database::storage
