@@ -242,7 +242,15 @@ int RepairCommand(const TArgs& args, std::ostream& out, std::ostream& err, bool 
                       ".bak' exists: move it away first; nothing was written");
   }
   try {
-    platform::CopyFileTo(path, backup);
+    // Copied under another name and renamed when whole, so that a FILE.bak is always the
+    // whole file as it was.
+    const std::string copying = backup + ".copying";
+    platform::DeleteFile(copying);
+    platform::CopyFileTo(path, copying);
+    if (!platform::RenameFile(copying, backup)) {
+      platform::DeleteFile(copying);
+      throw ECannotOpen("cannot make '" + args.positional[0] + ".bak'; nothing was written");
+    }
     TDBFileIO io;
     OpenFile(io, path, true, password);
     std::size_t rewritten = 0;
