@@ -52,6 +52,11 @@ void OpenFiltered(TTable& table, const TArgs& args, const char* command) {
   } catch (const storage::EDatabaseError& error) {
     throw ECannotOpen(platform::AnsiToUtf8(error.what()));
   }
+  // A file the user may only read is refused whole, before the first record, rather than
+  // record by record.
+  if (!args.Flag("--dry-run") && !table.CanModify()) {
+    throw ECannotOpen("Cannot modify a read-only dataset");
+  }
 }
 
 // The record numbers of the cursor's order.

@@ -185,6 +185,9 @@ int ImportCommand(const TArgs& args, std::istream& in, std::ostream& out, std::o
   TTable table(nullptr);
   OpenTable(table, EnginePath(args.positional[0]), args.positional[1], args.Option("--password"),
             std::nullopt);
+  if (!table.CanModify()) {
+    throw ECannotOpen("Cannot modify a read-only dataset");
+  }
   TProgress progress(err, show_progress, "import", 0);
   TCsvReader csv(in);
   std::vector<TField*> columns;

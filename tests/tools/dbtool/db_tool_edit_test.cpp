@@ -1,7 +1,8 @@
 // update and delete end to end on files in a temporary folder: the records a filter passes
 // change and the rest stay, --dry-run writes nothing, a repeated unique key stops the command
 // at the record it names, and every refusal (a damaged file, a wrong password, a bad filter,
-// a bad --set, a missing table) leaves the file as it was, with exit 2.
+// a bad --set, a missing table, a read-only file, for import too) leaves the file as it was,
+// with exit 2.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "tests/tools/dbtool/dbtool_test_util.h"
 
 namespace dbtool {
@@ -151,6 +153,23 @@ TEST_F(DbToolEdit, RefusalsLeaveTheFileAsItWas) {
     EXPECT_NE(run.err.find("dbtool: --set: "), std::string::npos) << run.err;
     EXPECT_EQ(Bytes("db"), before);
   }
+  // A file the user may only read: refused before any record, whatever the command; a dry
+  // run still shows what would change.
+  ASSERT_TRUE(platform::FileSetAttr(Path("db"), platform::kFileAttrReadOnly));
+  const std::string before = Bytes("db");
+  for (const std::string command : {"update", "delete"}) {
+    std::vector<std::string> args = {command, Path("db"), "Clients", "--filter", "N > 0"};
+    if (command == "update") {
+      args.insert(args.end(), set.begin(), set.end());
+    }
+    const TRun run = Run(args);
+    EXPECT_EQ(run.code, 2) << command;
+    EXPECT_EQ(run.err, "dbtool: Cannot modify a read-only dataset\n") << command;
+  }
+  EXPECT_EQ(Run({"import", Path("db"), "Clients"}, "Nom\nzz\n").err,
+            "dbtool: Cannot modify a read-only dataset\n");
+  EXPECT_EQ(Run({"delete", Path("db"), "Clients", "--filter", "N > 0", "--dry-run"}).code, 0);
+  EXPECT_EQ(Bytes("db"), before);
   // With the password, the enciphered file changes like a plain one.
   EXPECT_EQ(Run({"delete", Path("secret"), "Clients", "--filter", "N = 10", "--password", "pw"}).out,
             "1 record deleted\n");
