@@ -342,15 +342,20 @@ void TIndexLists::Move(const std::vector<TMove>& plan, const TMoveNotification& 
   }
 }
 
-void TIndexLists::Remove(int physical_position) {
-  std::vector<int> old_positions;
+std::vector<int> TIndexLists::PlanRemove(int physical_position) {
+  std::vector<int> positions;
   for (std::size_t i = 0; i < index_defs_.Count(); ++i) {
-    old_positions.push_back(
+    positions.push_back(
         MapPosition(PhysicalList(), physical_position, IndexList(static_cast<int>(i))));
   }
-  for (std::size_t i = 0; i < old_positions.size(); ++i) {
-    if (old_positions[i] >= 0) {
-      MutableList(IndexList(static_cast<int>(i))).erase(static_cast<std::size_t>(old_positions[i]));
+  return positions;
+}
+
+void TIndexLists::Remove(int physical_position, const std::vector<int>& index_positions) {
+  for (std::size_t i = 0; i < index_positions.size(); ++i) {
+    if (index_positions[i] >= 0) {
+      MutableList(IndexList(static_cast<int>(i)))
+          .erase(static_cast<std::size_t>(index_positions[i]));
     }
   }
   MutableList(PhysicalList()).erase(static_cast<std::size_t>(physical_position));

@@ -133,8 +133,12 @@ class TIndexLists final {
   };
   std::vector<TMove> PlanMoves(const TFieldBuffers& buffers, int physical_position);
   void Move(const std::vector<TMove>& plan, const TMoveNotification& notify);
-  // The record at `physical_position` leaves every list.
-  void Remove(int physical_position);
+  // Where the record at `physical_position` lies in each index list (-1: not there). Reads
+  // its stored key, so a delete plans before it writes anything.
+  std::vector<int> PlanRemove(int physical_position);
+  // The record at `physical_position` leaves every list, from the places PlanRemove gave.
+  void Remove(int physical_position, const std::vector<int>& index_positions);
+  void Remove(int physical_position) { Remove(physical_position, PlanRemove(physical_position)); }
 
  private:
   struct TPreparedKey;

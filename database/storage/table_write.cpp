@@ -335,11 +335,15 @@ void TTableIO::DeleteRecord(int physical_position, TFlushMode flush) {
   CheckWritable();
   const TFileLockGuard lock(file_io_);
   physical_position = CurrentPhysicalPosition(physical_position);
+  // The record's places in the index lists are found from its stored key before anything is
+  // written: a key that cannot be read refuses the delete instead of leaving the lists
+  // holding a record the file calls deleted.
+  const std::vector<int> places = lists_.PlanRemove(physical_position);
   stale_ = true;
   MarkDeleted(RecordList(PhysicalList())[static_cast<std::size_t>(physical_position)].RecordNo);
   stale_ = false;
   // RemoveFromIndexes: the record leaves every list, in memory only.
-  lists_.Remove(physical_position);
+  lists_.Remove(physical_position, places);
   if (flush == TFlushMode::Flush) {
     file_io_.Flush();
   }
