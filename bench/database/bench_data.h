@@ -3,6 +3,7 @@
 // different SQLite build, make exactly the same rows.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@ namespace bench {
 
 constexpr int kRecords = 100000;
 constexpr int kLookups = 10000;
+constexpr int kChanges = 10000;  // records modified, and as many other records deleted
 constexpr int kBlobSize = 200;
 constexpr char kPassword[] = "benchmark";
 
@@ -57,6 +59,18 @@ inline std::vector<int> MakeLookups() {
   return lookups;
 }
 
+// Distinct row numbers: the first kChanges to modify by name, the next kChanges to delete by
+// name, the same for every side.
+inline std::vector<int> MakeChanges() {
+  std::vector<int> order(kRecords);
+  for (int i = 0; i < kRecords; ++i) {
+    order[static_cast<std::size_t>(i)] = i;
+  }
+  std::shuffle(order.begin(), order.end(), std::mt19937(11));
+  order.resize(2 * kChanges);
+  return order;
+}
+
 inline double Seconds(TClock::time_point start) {
   return std::chrono::duration<double>(TClock::now() - start).count();
 }
@@ -67,6 +81,8 @@ struct TFigures {
   double read_s = 0;       // every field, BLOB values included
   double read_lazy_s = 0;  // the fixed-size fields; BLOB values not fetched
   double lookup_s = 0;     // kLookups lookups by name, each reading the whole record
+  double modify_s = 0;     // kChanges records found by name and given new N and F
+  double delete_s = 0;     // kChanges other records found by name and deleted
 };
 
 }  // namespace bench

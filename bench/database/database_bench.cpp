@@ -9,16 +9,21 @@
 // Ours: a database opened exclusively, a table with an auto-increment primary index, a
 // Text(40) field with an index, an Integer, a Float and a 200-byte BLOB; plain, Blowfish
 // (mode 0) with ZLIB, and Twofish (mode 0). Also watches an open 100,000-record table holding
-// at most 16 MB.
+// at most 16 MB. Modify by key and delete by key (10,000 each, found through the name index)
+// run beside SQLite autocommit's UPDATE and DELETE on its indexed name column; a growth table
+// then times append, lookup, modify and delete at 10,000, 100,000 and 1,000,000 records, whose
+// cost at the largest size must stay within twice the smallest's.
 //
 // Usage: database_bench DIR [SQLCIPHER_PEER]  (the peer defaults to database_sqlcipher_peer
-// beside this executable)
+// beside this executable); database_bench --growth DIR RECORDS... for growth rows alone.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,8 +97,7 @@ struct TBuffers {
   }
 };
 
-TOursFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& lookups,
-                     const std::string& path, const TNewDatabaseOptions& options) {
+void CreateBenchFile(const std::string& path, const TNewDatabaseOptions& options) {
   CreateDatabaseFile(path, options);
   AddTableToFile(
       path, TNewTableDef{"Bench",
@@ -103,6 +107,53 @@ TOursFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& look
                           {"F", ftFloat, 0, 0},
                           {"Data", ftBlob, 0, 0}},
                          {{"PK", TIndexOptions{}.Include(tiPrimary), {0}}, {"ByName", {}, {1}}}});
+}
+
+void AppendRow(TTableIO& table, TBuffers& record, const TRow& row) {
+  record.id.fill(0);
+  record.SetName(row.name);
+  StoreInteger(record.n, row.n);
+  StoreFloat(record.f, row.f);
+  record.data.Assign(row.blob);
+  TFieldBuffers buffers = record.Make();
+  table.AppendRecord(buffers, TFlushMode::Keep);
+}
+
+// The position in the name index of the record named `name`; exits when there is none.
+int FindByName(TTableIO& table, const std::string& name) {
+  TBuffers key;
+  key.SetName(name);
+  const TSearchResult found = table.SearchIndex(key.Make(), table.RecordList(IndexList(1)), 1);
+  if (!found.Found()) {
+    std::fprintf(stderr, "lookup of %s failed\n", name.c_str());
+    std::exit(1);
+  }
+  return found.position;
+}
+
+// Modify by key: found by name, read, given new N and F, written back (what UPDATE ... WHERE
+// name = ? does).
+void ModifyByName(TTableIO& table, TBuffers& record, const TRow& row) {
+  const TRecordList& by_name = table.RecordList(IndexList(1));
+  const int position = FindByName(table, row.name);
+  TFieldBuffers buffers = record.Make();
+  table.ReadRecord(buffers, by_name, position);
+  StoreInteger(record.n, row.n + 1);
+  StoreFloat(record.f, row.f + 1);
+  table.ModifyRecord(buffers, table.PhysicalPosition(by_name, position), {}, TFlushMode::Keep);
+}
+
+// Delete by key: found by name and deleted (DELETE ... WHERE name = ?).
+void DeleteByName(TTableIO& table, const TRow& row) {
+  const int position = FindByName(table, row.name);
+  table.DeleteRecord(table.PhysicalPosition(table.RecordList(IndexList(1)), position),
+                     TFlushMode::Keep);
+}
+
+TOursFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& lookups,
+                     const std::vector<int>& changes, const std::string& path,
+                     const TNewDatabaseOptions& options) {
+  CreateBenchFile(path, options);
   TOursFigures figures;
   {
     TDBFileIO io;
@@ -116,13 +167,7 @@ TOursFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& look
     TBuffers record;
     const auto start = TClock::now();
     for (const TRow& row : rows) {
-      record.id.fill(0);
-      record.SetName(row.name);
-      StoreInteger(record.n, row.n);
-      StoreFloat(record.f, row.f);
-      record.data.Assign(row.blob);
-      TFieldBuffers buffers = record.Make();
-      table.AppendRecord(buffers, TFlushMode::Keep);
+      AppendRow(table, record, row);
     }
     // The peers run with synchronous=OFF and never sync; our flush (an fsync) stays outside
     // the timing so that both sides do the same work: every write handed to the OS.
@@ -172,10 +217,126 @@ TOursFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& look
     checksum += record.data.Size();
   }
   figures.lookup_s = Seconds(start);
+
+  if (!changes.empty()) {
+    start = TClock::now();
+    for (int k = 0; k < kChanges; ++k) {
+      ModifyByName(table, record, rows[static_cast<std::size_t>(changes[static_cast<std::size_t>(k)])]);
+    }
+    figures.modify_s = Seconds(start);
+    start = TClock::now();
+    for (int k = kChanges; k < 2 * kChanges; ++k) {
+      DeleteByName(table, rows[static_cast<std::size_t>(changes[static_cast<std::size_t>(k)])]);
+    }
+    figures.delete_s = Seconds(start);
+  }
   if (checksum == 0) {
     std::puts("");
   }
   return figures;
+}
+
+// Microseconds per operation at one table size.
+struct TGrowthRow {
+  int records = 0;
+  double append_us = 0;  // each of the last kGrowthOps appends that brought the table there
+  double lookup_us = 0;  // the record's place found by name (the search alone)
+  double modify_us = 0;
+  double delete_us = 0;
+};
+
+// Timed operations of each kind per size: a fifth of the smallest table, so that the modifies
+// and the deletes (on distinct records) fit in it.
+constexpr int kGrowthOps = 2000;
+
+// Row i of the growth runs, made on demand (a million rows are not kept).
+TRow GrowthRow(int i) {
+  TRow row;
+  char name[48];
+  std::snprintf(name, sizeof name, "Client %08x %d",
+                static_cast<unsigned>(static_cast<std::uint32_t>(i) * 2654435761u), i);
+  row.name = name;
+  row.n = i;
+  row.f = i / 7.0;
+  row.blob.assign(kBlobSize, static_cast<std::uint8_t>(i));
+  return row;
+}
+
+// Appends up to `records` (timing the last kGrowthOps), then times kGrowthOps lookups,
+// modifies and deletes by name, each on distinct random records; plain file, exclusive open.
+TGrowthRow RunGrowth(int records, const std::string& path) {
+  CreateBenchFile(path, TNewDatabaseOptions{});
+  TGrowthRow figures;
+  figures.records = records;
+  TDBFileIO io;
+  io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::Exclusive);
+  TTableIO table(io);
+  table.SetTableName("Bench");
+  table.Open();
+  TBuffers record;
+  for (int i = 0; i < records - kGrowthOps; ++i) {
+    AppendRow(table, record, GrowthRow(i));
+  }
+  auto start = TClock::now();
+  for (int i = records - kGrowthOps; i < records; ++i) {
+    AppendRow(table, record, GrowthRow(i));
+  }
+  figures.append_us = Seconds(start) * 1e6 / kGrowthOps;
+  // The appends' pages go to the disk before the other phases are timed, so that the system's
+  // write-back of a large file does not land in them.
+  io.Flush();
+
+  std::vector<int> order(static_cast<std::size_t>(records));
+  for (int i = 0; i < records; ++i) {
+    order[static_cast<std::size_t>(i)] = i;
+  }
+  std::shuffle(order.begin(), order.end(), std::mt19937(5));
+  std::vector<TRow> picked;
+  for (int k = 0; k < 2 * kGrowthOps; ++k) {
+    picked.push_back(GrowthRow(order[static_cast<std::size_t>(k)]));
+  }
+  std::int64_t positions = 0;
+  start = TClock::now();
+  for (int k = 0; k < kGrowthOps; ++k) {
+    positions += FindByName(table, picked[static_cast<std::size_t>(k)].name);
+  }
+  figures.lookup_us = Seconds(start) * 1e6 / kGrowthOps;
+  if (positions < 0) {
+    std::puts("");
+  }
+  start = TClock::now();
+  for (int k = 0; k < kGrowthOps; ++k) {
+    ModifyByName(table, record, picked[static_cast<std::size_t>(k)]);
+  }
+  figures.modify_us = Seconds(start) * 1e6 / kGrowthOps;
+  start = TClock::now();
+  for (int k = kGrowthOps; k < 2 * kGrowthOps; ++k) {
+    DeleteByName(table, picked[static_cast<std::size_t>(k)]);
+  }
+  figures.delete_us = Seconds(start) * 1e6 / kGrowthOps;
+  return figures;
+}
+
+void PrintGrowth(const std::vector<TGrowthRow>& rows) {
+  // Each operation's cost at the largest table must stay within twice its cost at the
+  // smallest: searches and index positions are logarithmic, nothing scans a list.
+  std::printf("growth, plain, microseconds per operation (target: largest <= 2 x smallest)\n");
+  std::printf("%10s %10s %10s %10s %10s\n", "records", "append", "lookup", "modify", "delete");
+  for (const TGrowthRow& row : rows) {
+    std::printf("%10d %10.1f %10.1f %10.1f %10.1f\n", row.records, row.append_us, row.lookup_us,
+                row.modify_us, row.delete_us);
+  }
+  const TGrowthRow& small = rows.front();
+  const TGrowthRow& large = rows.back();
+  const auto verdict = [](double large_us, double small_us) {
+    return large_us <= 2 * small_us ? "ok" : "MISSED";
+  };
+  std::printf("%10s %10.2f %10.2f %10.2f %10.2f\n", "ratio", large.append_us / small.append_us,
+              large.lookup_us / small.lookup_us, large.modify_us / small.modify_us,
+              large.delete_us / small.delete_us);
+  std::printf("%10s %10s %10s %10s %10s\n", "", verdict(large.append_us, small.append_us),
+              verdict(large.lookup_us, small.lookup_us), verdict(large.modify_us, small.modify_us),
+              verdict(large.delete_us, small.delete_us));
 }
 
 // Runs the SQLCipher peer executable and reads its line of seconds.
@@ -213,32 +374,47 @@ void Print(const char* what, const char* peer, double ours_s, double peer_s, int
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--growth") {
+    // The growth table alone, for a look at one size's profile.
+    std::vector<TGrowthRow> growth;
+    for (int k = 3; k < argc; ++k) {
+      growth.push_back(RunGrowth(std::atoi(argv[k]), std::string(argv[2]) + "/qv_bench_growth.zmc"));
+    }
+    std::filesystem::remove(std::string(argv[2]) + "/qv_bench_growth.zmc");
+    PrintGrowth(growth);
+    return 0;
+  }
   const std::string dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
   const std::string peer =
       argc > 2 ? argv[2]
                : (std::filesystem::path(argv[0]).parent_path() / "database_sqlcipher_peer").string();
   const std::vector<TRow> rows = MakeRows();
   const std::vector<int> lookups = MakeLookups();
+  const std::vector<int> changes = MakeChanges();
   const std::string sqlite_path = dir + "/qv_bench_database.sqlite";
   const TFigures sqlite_auto =
-      RunSqlitePeer(rows, lookups, sqlite_path, TSqliteCommit::Autocommit, "");
+      RunSqlitePeer(rows, lookups, sqlite_path, TSqliteCommit::Autocommit, "", changes);
   const TFigures sqlite_one =
       RunSqlitePeer(rows, lookups, sqlite_path, TSqliteCommit::OneTransaction, "");
   const TFigures cipher = RunSqlcipherPeer(peer, dir);
 
   const std::string path = dir + "/qv_bench_database.zmc";
-  const TOursFigures plain = RunOurs(rows, lookups, path, TNewDatabaseOptions{});
+  const TOursFigures plain = RunOurs(rows, lookups, changes, path, TNewDatabaseOptions{});
   TNewDatabaseOptions blowfish;
   blowfish.encrypt = true;
   blowfish.encrypt_algo_name = "Blowfish";
   blowfish.encrypt_mode = 0;
   blowfish.password = kPassword;
   blowfish.compress = true;
-  const TOursFigures bf = RunOurs(rows, lookups, path, blowfish);
+  const TOursFigures bf = RunOurs(rows, lookups, {}, path, blowfish);
   TNewDatabaseOptions twofish = blowfish;
   twofish.encrypt_algo_name = "Twofish";
   twofish.compress = false;
-  const TOursFigures tf = RunOurs(rows, lookups, path, twofish);
+  const TOursFigures tf = RunOurs(rows, lookups, {}, path, twofish);
+  std::vector<TGrowthRow> growth;
+  for (const int records : {10000, 100000, 1000000}) {
+    growth.push_back(RunGrowth(records, path));
+  }
   std::filesystem::remove(path);
 
   std::printf("database benchmark, %d records, %d lookups; ratio = ours / peer, by rate\n",
@@ -262,7 +438,13 @@ int main(int argc, char** argv) {
   Print("lookup by text index, Blowfish+ZLIB", "SQLCipher", bf.lookup_s, cipher.lookup_s,
         kLookups, 0.8);
   Print("lookup by text index, Twofish", "SQLCipher", tf.lookup_s, cipher.lookup_s, kLookups, 0.8);
+  // Modify and delete by key, each statement its own transaction on the peer's side.
+  Print("modify by key, plain", "SQLite autocommit", plain.modify_s, sqlite_auto.modify_s,
+        kChanges, 1.0);
+  Print("delete by key, plain", "SQLite autocommit", plain.delete_s, sqlite_auto.delete_s,
+        kChanges, 1.0);
   std::printf("%-38s ours %9.1f MB  (target <= 16 MB) %s\n", "open table, heap, Blowfish + ZLIB",
               bf.table_bytes / 1048576.0, bf.table_bytes <= 16 * 1048576 ? "ok" : "MISSED");
+  PrintGrowth(growth);
   return 0;
 }

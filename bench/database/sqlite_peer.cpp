@@ -29,7 +29,8 @@ sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
 }  // namespace
 
 TFigures RunSqlitePeer(const std::vector<TRow>& rows, const std::vector<int>& lookups,
-                       const std::string& path, TSqliteCommit commit, const std::string& key) {
+                       const std::string& path, TSqliteCommit commit, const std::string& key,
+                       const std::vector<int>& changes) {
   std::filesystem::remove(path);
   std::filesystem::remove(path + "-wal");
   std::filesystem::remove(path + "-shm");
@@ -96,6 +97,34 @@ TFigures RunSqlitePeer(const std::vector<TRow>& rows, const std::vector<int>& lo
   }
   figures.lookup_s = Seconds(start);
   sqlite3_finalize(find);
+
+  if (!changes.empty()) {
+    // Each statement its own transaction, as the appends of this mode.
+    sqlite3_stmt* update = Prepare(db, "UPDATE bench SET n = ?, f = ? WHERE name = ?");
+    start = TClock::now();
+    for (int k = 0; k < kChanges; ++k) {
+      const TRow& row = rows[static_cast<std::size_t>(changes[static_cast<std::size_t>(k)])];
+      sqlite3_bind_int(update, 1, row.n + 1);
+      sqlite3_bind_double(update, 2, row.f + 1);
+      sqlite3_bind_text(update, 3, row.name.c_str(), static_cast<int>(row.name.size()),
+                        SQLITE_STATIC);
+      Check(sqlite3_step(update), db, "update");
+      sqlite3_reset(update);
+    }
+    figures.modify_s = Seconds(start);
+    sqlite3_finalize(update);
+    sqlite3_stmt* remove = Prepare(db, "DELETE FROM bench WHERE name = ?");
+    start = TClock::now();
+    for (int k = kChanges; k < 2 * kChanges; ++k) {
+      const TRow& row = rows[static_cast<std::size_t>(changes[static_cast<std::size_t>(k)])];
+      sqlite3_bind_text(remove, 1, row.name.c_str(), static_cast<int>(row.name.size()),
+                        SQLITE_STATIC);
+      Check(sqlite3_step(remove), db, "delete");
+      sqlite3_reset(remove);
+    }
+    figures.delete_s = Seconds(start);
+    sqlite3_finalize(remove);
+  }
   sqlite3_close(db);
   std::filesystem::remove(path);
   std::filesystem::remove(path + "-wal");

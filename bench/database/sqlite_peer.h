@@ -19,8 +19,10 @@ enum class TSqliteCommit {
 };
 
 // Creates a new database at `path` (replacing any file there), keyed with `key` once at open
-// when `key` is not empty, and times the phases. Exits the process on any SQLite error.
+// when `key` is not empty, and times the phases; with `changes` (row numbers from
+// MakeChanges) also the updates and deletes by name. Exits the process on any SQLite error.
 TFigures RunSqlitePeer(const std::vector<TRow>& rows, const std::vector<int>& lookups,
-                       const std::string& path, TSqliteCommit commit, const std::string& key);
+                       const std::string& path, TSqliteCommit commit, const std::string& key,
+                       const std::vector<int>& changes = {});
 
 }  // namespace bench

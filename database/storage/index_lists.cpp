@@ -21,6 +21,8 @@ struct TIndexLists::TPreparedKey {
     platform::TCollationText collation;  // of a text field: its text, scanned once
   };
   std::vector<TField> fields;  // the compared key fields, in index order
+  // A key read from a stored record owns its values here (the fields' bytes point into it).
+  std::vector<std::vector<std::uint8_t>> owned;
   bool partial = false;
   bool case_insensitive = false;
   bool descending = false;
@@ -95,7 +97,11 @@ int TIndexLists::CompareKey(const TFieldBuffers& buffers, std::int32_t record_no
 
 TSearchResult TIndexLists::SearchIndex(const TFieldBuffers& buffers, const TRecordList& list,
                                        int index, const TKeySearch& search) {
-  const TPreparedKey key = PrepareKey(buffers, index, search.match, search.field_count);
+  return Search(PrepareKey(buffers, index, search.match, search.field_count), list, search.bound);
+}
+
+TSearchResult TIndexLists::Search(const TPreparedKey& key, const TRecordList& list,
+                                  TKeyBound bound) {
   TSearchResult result;
   int lo = 0;
   int hi = static_cast<int>(list.size()) - 1;
@@ -104,11 +110,11 @@ TSearchResult TIndexLists::SearchIndex(const TFieldBuffers& buffers, const TReco
     const int order = CompareKey(key, list[static_cast<std::size_t>(mid)].RecordNo);
     if (order == 0) {
       result = TSearchResult{mid, TSearchState::Equal};
-      if (search.bound == TKeyBound::Any) {
+      if (bound == TKeyBound::Any) {
         break;
       }
       // A bound search goes on towards the end of the run of equal keys it wants.
-      if (search.bound == TKeyBound::First) {
+      if (bound == TKeyBound::First) {
         hi = mid - 1;
       } else {
         lo = mid + 1;
@@ -161,7 +167,7 @@ void TIndexLists::CheckUniqueForModify(const TFieldBuffers& buffers, int physica
   }
 }
 
-int TIndexLists::MapPosition(TListId from, int position, TListId to) const {
+int TIndexLists::MapPosition(TListId from, int position, TListId to) {
   const TRecordList& from_list = List(from);
   if (position < 0 || static_cast<std::size_t>(position) >= from_list.size()) {
     return -1;
@@ -170,7 +176,76 @@ int TIndexLists::MapPosition(TListId from, int position, TListId to) const {
     return position;
   }
   const std::int32_t record_no = from_list[static_cast<std::size_t>(position)].RecordNo;
-  return to.IsPhysical() ? PhysicalPositionOfRecord(record_no) : List(to).Find(record_no);
+  return to.IsPhysical() ? PhysicalPositionOfRecord(record_no)
+                         : IndexPositionOfRecord(to.Index(), record_no);
+}
+
+TIndexLists::TPreparedKey TIndexLists::PrepareStoredKey(int index, std::int32_t record_no) {
+  const TStoredIndexDef& def = index_defs_.Item(static_cast<std::size_t>(index));
+  TPreparedKey key;
+  key.case_insensitive = def.Options().Contains(tiCaseInsensitive);
+  key.descending = def.Options().Contains(tiDescending);
+  key.fields.resize(def.Fields().size());
+  key.owned.resize(def.Fields().size());
+  crypto::TMemoryStream scratch;
+  for (std::size_t k = 0; k < def.Fields().size(); ++k) {
+    TPreparedKey::TField& field = key.fields[k];
+    field.field_no = def.Fields()[k];
+    field.type = field_defs_[static_cast<std::size_t>(field.field_no)].FieldType();
+    const std::span<const std::uint8_t> stored = keys_.StoredKeyField(record_no, field.field_no,
+                                                                      scratch);
+    key.owned[k].assign(stored.begin(), stored.end());
+    field.bytes = key.owned[k];
+    field.text = ComparesAsText(field.type);
+    if (field.text) {
+      field.collation = platform::TCollationText(KeyValueText(field.bytes));
+    }
+  }
+  return key;
+}
+
+int TIndexLists::IndexPositionOfRecord(int index, std::int32_t record_no) {
+  const TRecordList& list = List(IndexList(index));
+  // The list is in key order, so the record's own stored key leads to the first of its run of
+  // equal keys in log2(n) comparisons, and the run is walked for the record number.
+  const TPreparedKey key = PrepareStoredKey(index, record_no);
+  const TSearchResult found = Search(key, list, TKeyBound::First);
+  if (found.Found()) {
+    for (auto at = static_cast<std::size_t>(found.position); at < list.size(); ++at) {
+      const std::int32_t here = list[at].RecordNo;
+      if (here == record_no) {
+        return static_cast<int>(at);
+      }
+      if (CompareKey(key, here) != 0) {
+        break;
+      }
+    }
+  }
+  // A list out of key order (a chain an older build wrote, which the check names) can hide the
+  // record from the search; the scan still finds it.
+  return list.Find(record_no);
+}
+
+TRecordList TIndexLists::KeyOrder(int index) {
+  const TRecordList& physical = List(PhysicalList());
+  const std::vector<RecordRef> refs(physical.begin(), physical.end());
+  std::vector<TPreparedKey> keys;
+  keys.reserve(refs.size());
+  for (const RecordRef& ref : refs) {
+    keys.push_back(PrepareStoredKey(index, ref.RecordNo));
+  }
+  std::vector<std::size_t> order(refs.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    order[k] = k;
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return CompareKey(keys[a], refs[b].RecordNo) < 0;
+  });
+  TRecordList sorted;
+  for (const std::size_t k : order) {
+    sorted.push_back(refs[k]);
+  }
+  return sorted;
 }
 
 int TIndexLists::PhysicalPosition(const TRecordList& list, int position) const {
@@ -267,15 +342,20 @@ void TIndexLists::Move(const std::vector<TMove>& plan, const TMoveNotification& 
   }
 }
 
-void TIndexLists::Remove(int physical_position) {
-  std::vector<int> old_positions;
+std::vector<int> TIndexLists::PlanRemove(int physical_position) {
+  std::vector<int> positions;
   for (std::size_t i = 0; i < index_defs_.Count(); ++i) {
-    old_positions.push_back(
+    positions.push_back(
         MapPosition(PhysicalList(), physical_position, IndexList(static_cast<int>(i))));
   }
-  for (std::size_t i = 0; i < old_positions.size(); ++i) {
-    if (old_positions[i] >= 0) {
-      MutableList(IndexList(static_cast<int>(i))).erase(static_cast<std::size_t>(old_positions[i]));
+  return positions;
+}
+
+void TIndexLists::Remove(int physical_position, const std::vector<int>& index_positions) {
+  for (std::size_t i = 0; i < index_positions.size(); ++i) {
+    if (index_positions[i] >= 0) {
+      MutableList(IndexList(static_cast<int>(i)))
+          .erase(static_cast<std::size_t>(index_positions[i]));
     }
   }
   MutableList(PhysicalList()).erase(static_cast<std::size_t>(physical_position));

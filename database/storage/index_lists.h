@@ -99,8 +99,14 @@ class TIndexLists final {
   void CheckUniqueForAppend(const TFieldBuffers& buffers);
   void CheckUniqueForModify(const TFieldBuffers& buffers, int physical_position);
 
-  // The position in list `to` of the record at `position` of list `from`, or -1.
-  int MapPosition(TListId from, int position, TListId to) const;
+  // The position in list `to` of the record at `position` of list `from`, or -1. An index
+  // list is searched by the record's stored key (which must still be the one the list was
+  // ordered by: a modify maps before it writes the new image).
+  int MapPosition(TListId from, int position, TListId to);
+  // The live records (the physical list) in the key order of index `index`, records of equal
+  // keys in ascending record number: the order a chain of that index must have. Reads every
+  // record's stored key once, then compares as a sort does.
+  TRecordList KeyOrder(int index);
   // The physical-list position of the record at `position` of `list` (any list of RecordRef),
   // or -1.
   int PhysicalPosition(const TRecordList& list, int position) const;
@@ -129,14 +135,23 @@ class TIndexLists final {
   };
   std::vector<TMove> PlanMoves(const TFieldBuffers& buffers, int physical_position);
   void Move(const std::vector<TMove>& plan, const TMoveNotification& notify);
-  // The record at `physical_position` leaves every list.
-  void Remove(int physical_position);
+  // Where the record at `physical_position` lies in each index list (-1: not there). Reads
+  // its stored key, so a delete plans before it writes anything.
+  std::vector<int> PlanRemove(int physical_position);
+  // The record at `physical_position` leaves every list, from the places PlanRemove gave.
+  void Remove(int physical_position, const std::vector<int>& index_positions);
+  void Remove(int physical_position) { Remove(physical_position, PlanRemove(physical_position)); }
 
  private:
   struct TPreparedKey;
   TPreparedKey PrepareKey(const TFieldBuffers& buffers, int index, TKeyMatch match,
                           int field_count) const;
   int CompareKey(const TPreparedKey& key, std::int32_t record_no);
+  TSearchResult Search(const TPreparedKey& key, const TRecordList& list, TKeyBound bound);
+  // The key of index `index` as record `record_no` stores it.
+  TPreparedKey PrepareStoredKey(int index, std::int32_t record_no);
+  // The position of record `record_no` in the list of index `index`, or -1.
+  int IndexPositionOfRecord(int index, std::int32_t record_no);
   bool IsUnique(std::size_t index) const;
   TRecordList& MutableList(TListId list);
 

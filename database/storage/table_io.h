@@ -115,8 +115,11 @@ class TTableIO final : private TStoredKeySource {
   int PhysicalPosition(const TRecordList& list, int position) const {
     return lists_.PhysicalPosition(list, position);
   }
+  // The live records in the key order of index `index` (equal keys by record number), as
+  // the stored keys give it whatever the chain on disk says.
+  TRecordList KeyOrder(int index) { return lists_.KeyOrder(index); }
   // The position in list `to` of the record at `position` of list `from`, or -1.
-  int MapPosition(TListId from, int position, TListId to) const {
+  int MapPosition(TListId from, int position, TListId to) {
     return lists_.MapPosition(from, position, to);
   }
   // The decoded stored bytes of field `field_no` of record `record_no` (a BLOB field: its

@@ -14,6 +14,7 @@
 #include "database/storage/file_header_format.h"
 #include "database/storage/record_format.h"
 #include "database/storage/table_io.h"
+#include "platform/scope_guard.h"
 
 namespace database::storage {
 namespace {
@@ -300,7 +301,9 @@ void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position,
     }
   }
   lists_.CheckUniqueForModify(buffers, physical_position);
-  key_cache_.Forget(ref.RecordNo);
+  // Planning reads the record's stored key (to find its places in the lists), which the cache
+  // then holds; the image changes below, so the cached fields go however the modify ends.
+  const platform::TScopeGuard forget_keys([this, &ref] { key_cache_.Forget(ref.RecordNo); });
   const std::vector<TIndexLists::TMove> plan = lists_.PlanMoves(buffers, physical_position);
 
   // LastAutoInc first, then the BLOB areas (a value that outgrows its area goes to the end of
@@ -332,11 +335,15 @@ void TTableIO::DeleteRecord(int physical_position, TFlushMode flush) {
   CheckWritable();
   const TFileLockGuard lock(file_io_);
   physical_position = CurrentPhysicalPosition(physical_position);
+  // The record's places in the index lists are found from its stored key before anything is
+  // written: a key that cannot be read refuses the delete instead of leaving the lists
+  // holding a record the file calls deleted.
+  const std::vector<int> places = lists_.PlanRemove(physical_position);
   stale_ = true;
   MarkDeleted(RecordList(PhysicalList())[static_cast<std::size_t>(physical_position)].RecordNo);
   stale_ = false;
   // RemoveFromIndexes: the record leaves every list, in memory only.
-  lists_.Remove(physical_position);
+  lists_.Remove(physical_position, places);
   if (flush == TFlushMode::Flush) {
     file_io_.Flush();
   }

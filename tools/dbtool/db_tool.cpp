@@ -23,11 +23,15 @@
 #include "platform/code_page.h"
 #include "platform/collation.h"
 #include "tools/dbtool/command_line.h"
+#include "tools/dbtool/db_tool_edit.h"
+#include "tools/dbtool/db_tool_maintain.h"
 #include "tools/dbtool/db_tool_search.h"
+#include "tools/dbtool/db_tool_transfer.h"
 #include "tools/dbtool/field_json.h"
 #include "tools/dbtool/json_value.h"
 #include "tools/dbtool/record_line.h"
 #include "tools/dbtool/schema_json.h"
+#include "tools/dbtool/table_open.h"
 #include "tools/dbtool/tool_errors.h"
 
 namespace dbtool {
@@ -49,15 +53,19 @@ constexpr char kUsage[] =
     "[--password P]\n"
     "       dbtool lookup FILE TABLE --fields A;B --values JSON --result C;D [--password P]\n"
     "       dbtool insert FILE TABLE [--password P]\n"
+    "       dbtool update FILE TABLE --filter EXPR --set JSON [--password P] [--dry-run]\n"
+    "       dbtool delete FILE TABLE --filter EXPR [--password P] [--dry-run]\n"
+    "       dbtool export FILE TABLE [--format csv|jsonl] [--index NAME] [--filter EXPR] "
+    "[--password P]\n"
+    "       dbtool import FILE TABLE [--format csv|jsonl] [--password P]\n"
+    "       dbtool repair FILE [--password P]\n"
+    "       dbtool compact FILE OUT [--password P]\n"
     "       dbtool check FILE [--password P]\n"
-    "       dbtool --help | --version\n";
+    "       dbtool --help | --version\n"
+    "import stops at the first line it cannot read or append, naming it: nothing of that line\n"
+    "is written, the records of the lines before it stay in the table.\n";
 
 constexpr char kVersion[] = "dbtool (Software ZELMORIC Installer 3.6)\n";
-
-// The engine path of a command-line (UTF-8) path.
-std::string EnginePath(const std::string& path) {
-  return platform::Utf8ToAnsi(path);
-}
 
 // An open database for the read and insert commands.
 class TOpenDatabase {
@@ -162,43 +170,6 @@ int Schema(const TArgs& args, std::ostream& out) {
   TTableIO& table = db.Table(args.positional[1]);
   WriteSchemaLines(table, out);
   return kExitOk;
-}
-
-// Opens `table` of the database file `path` on the default session, as the wizard's cursors
-// open theirs: the password goes to the database object from the cursor's before-open
-// handler; without one, an encrypted file asks through the login dialog (platform::Dialogs()).
-void OpenTable(TTable& table, const std::string& path, const std::string& table_name,
-               const std::optional<std::string>& password,
-               const std::optional<std::string>& index_name) {
-  table.SetDatabaseName(path);
-  table.SetTableName(platform::Utf8ToAnsi(table_name));
-  if (index_name) {
-    table.SetIndexName(platform::Utf8ToAnsi(*index_name));
-  }
-  if (password) {
-    table.BeforeOpen = [ansi = platform::Utf8ToAnsi(*password)](TDBRecordDataSet& sender) {
-      sender.SetPassword(ansi);
-    };
-  }
-  try {
-    table.Open();
-  } catch (const EAbort&) {
-    // The login dialog was dismissed: nobody typed a password.
-    throw ECannotOpen("Access denied (the database is encrypted: give --password)");
-  } catch (const platform::EError& error) {
-    throw ECannotOpen(EngineText(error));
-  }
-  if (index_name) {
-    // The cursor falls back to the primary index for a name it does not know; the tool
-    // refuses the name instead.
-    const std::vector<TIndexDef>& defs = table.IndexDefs();
-    const std::string ansi = platform::Utf8ToAnsi(*index_name);
-    if (std::none_of(defs.begin(), defs.end(), [&](const TIndexDef& def) {
-          return platform::AnsiSameText(def.name, ansi);
-        })) {
-      throw ECannotOpen("no index '" + *index_name + "' in table '" + table_name + "'");
-    }
-  }
 }
 
 int Dump(const TArgs& args, std::ostream& out, std::ostream& err) {
@@ -396,7 +367,7 @@ int Check(const TArgs& args, std::ostream& out) {
 }  // namespace
 
 int RunDbTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-              std::ostream& err) {
+              std::ostream& err, bool show_progress) {
   try {
     if (args.empty()) {
       throw EUsage("no command");
@@ -440,6 +411,31 @@ int RunDbTool(const std::vector<std::string>& args, std::istream& in, std::ostre
     }
     if (command == "insert") {
       return Insert(ParseArgs(args, {"--password"}, {}), in, out, err);
+    }
+    if (command == "update") {
+      return UpdateCommand(ParseArgs(args, {"--password", "--filter", "--set"},
+                                     {"--dry-run", "--case-insensitive", "--no-partial"}),
+                           out, err, show_progress);
+    }
+    if (command == "delete") {
+      return DeleteCommand(ParseArgs(args, {"--password", "--filter"},
+                                     {"--dry-run", "--case-insensitive", "--no-partial"}),
+                           out, err, show_progress);
+    }
+    if (command == "export") {
+      return ExportCommand(ParseArgs(args, {"--password", "--format", "--index", "--filter"},
+                                     {"--case-insensitive", "--no-partial"}),
+                           out, err);
+    }
+    if (command == "import") {
+      return ImportCommand(ParseArgs(args, {"--password", "--format"}, {}), in, out, err,
+                           show_progress);
+    }
+    if (command == "repair") {
+      return RepairCommand(ParseArgs(args, {"--password"}, {}), out, err, show_progress);
+    }
+    if (command == "compact") {
+      return CompactCommand(ParseArgs(args, {"--password"}, {}), out, err, show_progress);
     }
     if (command == "check") {
       return Check(ParseArgs(args, {"--password"}, {}), out);

@@ -1,4 +1,4 @@
-// dbtool: create, inspect, dump, insert into and check database files. The commands live in
+// dbtool: create, inspect, dump, insert into, update, delete from and check database files. The commands live in
 // tools/dbtool/db_tool.cpp.
 
 #include <iostream>
@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   }
   try {
     const std::vector<std::string> args = platform::ToolArguments(argc, argv);
-    return dbtool::RunDbTool(args, std::cin, std::cout, std::cerr);
+    return dbtool::RunDbTool(args, std::cin, std::cout, std::cerr,
+                             platform::StderrIsTerminal());
   } catch (...) {
     // RunDbTool settles every error; this is the last word for what it could not (such as
     // memory exhausted while printing one), so that the tool never aborts.

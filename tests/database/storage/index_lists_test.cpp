@@ -23,9 +23,11 @@ class TKeyTable final : public TStoredKeySource {
  public:
   std::span<const std::uint8_t> StoredKeyField(std::int32_t record_no, int field_no,
                                                crypto::TMemoryStream&) override {
+    ++reads;
     const std::vector<std::uint8_t>& value = values_.at({record_no, field_no});
     return value;
   }
+  int reads = 0;  // stored key fields read so far
   void Set(std::int32_t record_no, std::int32_t number, const std::string& text) {
     std::vector<std::uint8_t> n(4);
     StoreInteger(n, number);
@@ -216,6 +218,59 @@ TEST(TIndexLists, PlansInsertsMovesAndRemovals) {
   EXPECT_EQ(f.Order(IndexList(1)), (std::vector<std::int32_t>{3, 1, 0}));
   EXPECT_EQ(f.lists.PhysicalPositionOfRecord(2), -1);
   test::ExpectDatabaseError([&] { (void)f.lists.List(IndexList(2)); }, "General error");
+}
+
+TEST(TIndexLists, MapsARecordToItsIndexPositionByItsKey) {
+  // 3000 records: unique numbers in scrambled order, texts in runs of equal keys (letter case
+  // apart, in a case-insensitive index), so that the walk of an equal run is needed.
+  TFixture f(TIndexOptions{}.Include(tiUnique));
+  std::vector<std::pair<std::int32_t, std::string>> rows;
+  for (std::int32_t k = 0; k < 3000; ++k) {
+    rows.push_back({(k * 7919) % 3001, std::string(1, static_cast<char>('a' + k % 5))});
+  }
+  f.Load(rows, false);
+  const auto expected = [&](int index, std::int32_t record_no) {
+    const std::vector<std::int32_t> order = f.Order(IndexList(index));
+    return static_cast<int>(std::find(order.begin(), order.end(), record_no) - order.begin());
+  };
+  for (const int physical : {0, 1, 1234, 2999}) {
+    SCOPED_TRACE(physical);
+    f.keys.reads = 0;
+    EXPECT_EQ(f.lists.MapPosition(PhysicalList(), physical, IndexList(0)), expected(0, physical));
+    // One stored key, then about log2(3000) probes: no scan.
+    EXPECT_LE(f.keys.reads, 16);
+    EXPECT_EQ(f.lists.MapPosition(PhysicalList(), physical, IndexList(1)), expected(1, physical));
+  }
+
+  // A list out of key order by hand (as in a chain an older build wrote): the record the
+  // search cannot reach is still found.
+  TFixture damaged(TIndexOptions{});
+  damaged.Load({{10, "a"}, {20, "b"}, {30, "c"}, {40, "d"}}, false);
+  TRecordList by_n = damaged.lists.List(IndexList(0));
+  by_n.erase(0);
+  by_n.push_back(RecordRef{1000, 0});  // 20, 30, 40, 10
+  damaged.lists.Assign(damaged.lists.List(PhysicalList()),
+                       {by_n, damaged.lists.List(IndexList(1))});
+  EXPECT_EQ(damaged.lists.MapPosition(PhysicalList(), 0, IndexList(0)), 3);
+  EXPECT_EQ(damaged.lists.MapPosition(PhysicalList(), 2, IndexList(0)), 1);
+}
+
+TEST(TIndexLists, KeyOrderSortsTheLiveRecordsByTheirStoredKeys) {
+  // Whatever order the lists were loaded in (here: the physical one), the key order comes from
+  // the stored keys; equal keys (the text index ignores case) keep ascending record numbers.
+  TFixture f(TIndexOptions{}.Include(tiDescending));
+  f.Load({{20, "b"}, {40, "B"}, {10, "a"}, {30, "b"}}, false);
+  f.lists.Assign(f.lists.List(PhysicalList()),
+                 {f.lists.List(PhysicalList()), f.lists.List(PhysicalList())});
+  const auto numbers = [](const TRecordList& list) {
+    std::vector<std::int32_t> out;
+    for (const RecordRef& ref : list) {
+      out.push_back(ref.RecordNo);
+    }
+    return out;
+  };
+  EXPECT_EQ(numbers(f.lists.KeyOrder(0)), (std::vector<std::int32_t>{1, 3, 0, 2}));
+  EXPECT_EQ(numbers(f.lists.KeyOrder(1)), (std::vector<std::int32_t>{2, 0, 1, 3}));
 }
 
 }  // namespace

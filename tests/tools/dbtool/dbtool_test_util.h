@@ -30,7 +30,15 @@ class TDbToolTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override {
+    // Windows deletes no read-only file: what a test made read-only gets its right back.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_, error)) {
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add, error);
+    }
+    std::filesystem::remove_all(dir_);
+  }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
