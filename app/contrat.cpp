@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
-#include "app/publisher.h"
+#include "app/core/publisher.h"
 #include "app/skin.h"
 
 namespace app {

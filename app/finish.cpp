@@ -6,12 +6,12 @@
 #include <QPixmap>
 #include <QShowEvent>
 
+#include "app/core/install_journal.h"
+#include "app/core/install_record.h"
+#include "app/core/publisher.h"
 #include "app/folder_picker.h"
 #include "app/forms.h"
-#include "app/install_journal.h"
-#include "app/install_record.h"
 #include "app/params.h"
-#include "app/publisher.h"
 #include "app/skin.h"
 #include "app/text_1252.h"
 #include "app/url_opening.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/setup_command.h"
 #include "app/program.h"
-#include "app/setup_command.h"
 #include "app/sleeper.h"
 #include "platform/desktop_url_opener.h"
 #include "platform/terminal.h"
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
                            return app::RunProgram(program, sleeper);
                          });
   } catch (const std::exception& error) {
-    std::cerr << "quorvex_setup: " << error.what() << '\n';
-    return 2;
+    std::cerr << app::kProgramPrefix << error.what() << '\n';
+    return app::ExitCode(app::TExitStatus::PartlyDone);
   }
 }

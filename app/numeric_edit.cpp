@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
-#include "app/capital_text.h"
+#include "app/core/capital_text.h"
 #include "app/text_1252.h"
 
 namespace app {

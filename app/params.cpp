@@ -12,11 +12,11 @@
 #include <algorithm>
 
 #include "app/blink_label.h"
+#include "app/core/param_fields.h"
 #include "app/folder_picker.h"
 #include "app/forms.h"
 #include "app/gradient_separator.h"
 #include "app/numeric_edit.h"
-#include "app/param_fields.h"
 #include "app/skin.h"
 #include "app/text_1252.h"
 #include "app/unit_main.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/install.h"
-#include "app/install_enable_rule.h"
+#include "app/core/install.h"
+#include "app/core/install_enable_rule.h"
 #include "app/page.h"
 
 class QGroupBox;

@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "app/contrat.h"
+#include "app/core/exit_status.h"
 #include "app/finish.h"
 #include "app/forms.h"
 #include "app/params.h"
@@ -36,7 +37,7 @@ int RunProgram(const char* program_path, ISleeper& sleeper) {
     application.CreateForm(Form_Finish);
   } catch (const std::exception& error) {
     TApplication::ShowException(error);
-    return 1;
+    return ExitCode(TExitStatus::NothingChanged);
   }
   Form_Main->show();
   return application.exec();

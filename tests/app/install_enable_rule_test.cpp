@@ -1,4 +1,4 @@
-#include "app/install_enable_rule.h"
+#include "app/core/install_enable_rule.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/install.h"
+#include "app/core/install.h"
 #include "database/access/field.h"
 #include "database/access/table.h"
 

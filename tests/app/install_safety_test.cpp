@@ -12,10 +12,10 @@
 #include <cstring>
 #include <sstream>
 
-#include "app/install.h"
-#include "app/unattended.h"
-#include "app/uninstall.h"
-#include "app/uninstall_record.h"
+#include "app/core/install.h"
+#include "app/core/unattended.h"
+#include "app/core/uninstall.h"
+#include "app/core/uninstall_record.h"
 #include "fakes.h"
 #include "install_fixture.h"
 #include "platform/code_page.h"
@@ -56,14 +56,14 @@ class InstallSafetyTest : public InstallFixture {
     args.insert(args.end(), options.begin(), options.end());
     out_.str("");
     err_.str("");
-    return app::RunUnattended(args, out_, err_, false, browser_);
+    return app::ExitCode(app::RunUnattended(args, out_, err_, false, browser_));
   }
 
   int Uninstall(std::vector<std::string> args) {
     args.insert(args.begin(), "--uninstall");
     out_.str("");
     err_.str("");
-    return app::RunUninstall(args, out_, err_);
+    return app::ExitCode(app::RunUninstall(args, out_, err_));
   }
 
   // Everything but the working folder, where the values and the package lie.
@@ -314,8 +314,8 @@ TEST_F(InstallSafetyTest, AKillAtAnyWriteLeavesNothingTheUninstallationMisses) {
       std::ostringstream out, err;
       platform::TUrlRecorder browser;
       WriteFile(Work() / "values.json", kValues);
-      ::_exit(app::RunUnattended({"--unattended", (Work() / "values.json").string()}, out, err,
-                                 false, browser));
+      ::_exit(app::ExitCode(app::RunUnattended(
+          {"--unattended", (Work() / "values.json").string()}, out, err, false, browser)));
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

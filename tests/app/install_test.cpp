@@ -1,13 +1,13 @@
 // The installation procedure, run as the parameters page runs it, into a temporary Windows
 // root: what a user finds afterwards (files, the yearly data file, shortcuts, registry,
 // records), the orderly stops that change nothing, and the failures after the commit point.
-#include "app/install.h"
+#include "app/core/install.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "app/install_record.h"
+#include "app/core/install_record.h"
 #include "app/numeric_edit.h"
 #include "app/text_1252.h"
 #include "database/access/value_convert.h"

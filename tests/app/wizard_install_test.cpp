@@ -17,8 +17,8 @@
 #include "app/framed_edit.h"
 #include "app/numeric_edit.h"
 #include "app/params.h"
-#include "app/unattended.h"
-#include "app/uninstall.h"
+#include "app/core/unattended.h"
+#include "app/core/uninstall.h"
 #include "app/unit_main.h"
 #include "app/url_opening.h"
 #include "database/access/value_convert.h"
@@ -160,7 +160,7 @@ class UnattendedTest : public InstallFixture {
     args.insert(args.end(), options.begin(), options.end());
     out_.str("");
     err_.str("");
-    return app::RunUnattended(args, out_, err_, false, browser_);
+    return app::ExitCode(app::RunUnattended(args, out_, err_, false, browser_));
   }
 
   std::ostringstream out_;
@@ -307,7 +307,7 @@ TEST_F(UnattendedTest, DryRunLogAndUninstall) {
     args.insert(args.begin(), "--uninstall");
     out_.str("");
     err_.str("");
-    return app::RunUninstall(args, out_, err_);
+    return app::ExitCode(app::RunUninstall(args, out_, err_));
   };
   // The lines of one kind of change, as JSON.
   const auto lines_of = [](const std::string& text, const char* kind) {

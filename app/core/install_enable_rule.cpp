@@ -1,6 +1,6 @@
-#include "app/install_enable_rule.h"
+#include "app/core/install_enable_rule.h"
 
-#include "app/param_fields.h"
+#include "app/core/param_fields.h"
 
 namespace app {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/install_journal.h"
+#include "app/core/install_journal.h"
 #include "platform/file.h"
 
 namespace app {

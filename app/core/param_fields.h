@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/install_record.h"
+#include "app/core/install_values.h"
 
 namespace app {
 

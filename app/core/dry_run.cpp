@@ -1,4 +1,4 @@
-#include "app/dry_run.h"
+#include "app/core/dry_run.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/install.h"
-#include "app/preflight.h"
+#include "app/core/install_error.h"
+#include "app/core/install_layout.h"
+#include "app/core/install_record.h"
+#include "app/core/preflight.h"
 #include "archive/arc_stream.h"
 #include "archive/entry_path.h"
 #include "archive/zip_archiver.h"
@@ -18,7 +20,6 @@
 namespace app {
 namespace {
 
-constexpr char kDatabaseEntry[] = "scg.zmc";
 constexpr std::uint32_t kDosReadOnly = 0x01;  // the MS-DOS attribute in an entry's low byte
 
 bool SameName(const std::string& a, const std::string& b) {

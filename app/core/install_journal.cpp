@@ -1,4 +1,4 @@
-#include "app/install_journal.h"
+#include "app/core/install_journal.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -7,32 +7,13 @@
 #include <functional>
 #include <string>
 
-#include "app/install_journal.h"
+#include "app/core/install_journal.h"
+#include "app/core/install_values.h"
 #include "database/access/table.h"
 #include "platform/error.h"
 #include "platform/local_time.h"
 
 namespace app {
-
-// The values of the parameters page, as Windows-1252 texts exactly as typed.
-struct TInstallValues {
-  std::string path;  // P: the folder picker's text, used unchanged
-  std::string societe;
-  std::string activite;
-  std::string adresse;
-  std::string tel;
-  std::string fax;
-  std::string email;
-  std::string url;
-  std::string licence;
-  std::string cbank;
-  std::string rc;
-  std::string mf;
-  std::string ai;
-  std::string nif;
-  std::string nis;
-  std::string capital_s;  // the capital's text as the numeric edit displays it
-};
 
 // The values read back, each turned into text (dates in the user's regional format), in
 // Windows-1252 as stored.

@@ -12,23 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/core/exit_status.h"
+#include "app/core/setup_options.h"
+
 namespace platform {
 class IUrlOpener;
 }
 
 namespace app {
-
-inline constexpr char kLogOption[] = "--log";
-
-inline constexpr char kSetupUsage[] =
-    "usage: quorvex_setup [--log FILE]\n"
-    "       quorvex_setup --unattended VALUES.json [--overwrite] [--open-browser] [--dry-run] "
-    "[--log FILE]\n"
-    "       quorvex_setup --uninstall [PATH] [--purge]\n"
-    "       quorvex_setup --help | --version\n";
-
-inline constexpr char kSetupVersion[] =
-    "quorvex_setup (Software ZELMORIC Installer 3.6) for Quorvex Plus 5.4 build 1, 15/12/2015\n";
 
 // Runs what `args` (the arguments after the program name) ask for: --help or -h anywhere
 // prints the usage on `out`, --version the version, both with status 0; --unattended and

@@ -1,10 +1,11 @@
-#include "app/uninstall_record.h"
+#include "app/core/uninstall_record.h"
 
 #include <algorithm>
 #include <span>
 #include <nlohmann/json.hpp>
 
-#include "app/install.h"
+#include "app/core/install_error.h"
+#include "app/core/install_layout.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"

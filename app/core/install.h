@@ -14,8 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/install_journal.h"
-#include "app/install_record.h"
+#include "app/core/install_error.h"
+#include "app/core/install_journal.h"
+#include "app/core/install_layout.h"
+#include "app/core/install_record.h"
+#include "app/core/install_values.h"
 #include "archive/zip_archiver.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
@@ -67,22 +70,6 @@ enum class TInstallOutcome {
   Installed,  // every step done; the host hands over to the finish page
 };
 
-// Raised by the procedure itself after the commit point: the package could not be unpacked
-// whole, or the record of what was installed cannot be written.
-class EInstallError final : public platform::EError {
- public:
-  explicit EInstallError(const std::string& message) : EError(message) {}
-};
-
-// The fixed names of the installation.
-inline constexpr char kPackageFileName[] = "zmipkg_Quorvex_Plus_5.4_B1_15-12-2015.zmp";
-inline constexpr char kPackagePassword[] = "quaspel";
-inline constexpr char kDatabasePassword[] = "zapto";
-inline constexpr char kRootTail[] = "\\ZELMORIC\\Quorvex_Plus";
-inline constexpr char kRegistryKey[] = "\\SOFTWARE\\Software ZELMORIC\\";
-// The same key by its full name, as the journal names it.
-inline constexpr char kRegistryKeyName[] = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Software ZELMORIC";
-
 // The procedure's four boxes: captions and texts, written here in UTF-8 and shown in the
 // ANSI code page like every text the dialogs get. The package-missing text is followed by
 // the publisher's home page, "/" and a blank.
@@ -100,42 +87,6 @@ inline constexpr char kEarlierInstallText[] =
 inline constexpr char kPackageMissingText[] =
     "Attention, le package fichiers d'installation n'existe pas. Veuillez SVP contacter le "
     "support technique. ";
-
-// P in the one form the installation writes everywhere (files, shortcuts, database,
-// registry, records): an absolute drive path "X:\..." with "." and ".." resolved as Windows
-// resolves them, repeated and trailing separators (and the trailing dots and blanks Windows
-// drops from a name) removed, the drive letter in upper case; "X:\" for a drive's root.
-// Nothing for anything else: a relative path, a drive without its root ("D:"), a host path
-// ("/home/..."), a network path.
-std::optional<std::string> NormalInstallPath(const std::string& typed);
-// The installation root R: P followed by "\ZELMORIC\Quorvex_Plus", without doubling the
-// separator of a drive root such as "D:\"; the same text the database and the registry
-// record as the application path.
-std::string InstallRoot(const std::string& path);
-std::string RecordedAppPath(const std::string& path);
-// The installation database R + "\scg.zmc".
-std::string DatabasePath(const std::string& path);
-// The directory part of a shortcut target: up to and including its last "\" or ":"; empty
-// when it has neither.
-std::string DirectoryPart(const std::string& target);
-
-// The template data file R + "\Ex_Data\DBEx_20xx.FDB" and this year's, "DBEx_" + `year`.
-std::string TemplateYearFile(const std::string& root);
-std::string YearFile(const std::string& root, int year);
-
-// A shortcut as it is saved: its file, its target and its working directory.
-struct TShortcut {
-  std::string file;
-  std::string target;
-  std::string working_directory;
-};
-
-// The six shortcuts of an installation into `root`, in the order they are made, in the
-// special folders' Windows-form paths. Creates nothing.
-std::vector<TShortcut> Shortcuts(const std::string& root);
-
-// The four registry values of an installation into P, name and data, in the order written.
-std::vector<std::pair<std::string, std::string>> RegistryValues(const std::string& path);
 
 class TUninstallRecordWriter;
 

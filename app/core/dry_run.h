@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/install_journal.h"
-#include "app/install_record.h"
+#include "app/core/install_journal.h"
+#include "app/core/install_values.h"
 #include "platform/local_time.h"
 
 namespace app {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/install.h"
-#include "app/install_record.h"
+#include "app/core/install_values.h"
+#include "platform/error.h"
 #include "platform/local_time.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/capital_text.h"
+#include "app/core/capital_text.h"
 
 #include <charconv>
 

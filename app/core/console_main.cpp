@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/setup_command.h"
+#include "app/core/setup_command.h"
 #include "platform/desktop_url_opener.h"
 #include "platform/terminal.h"
 #include "platform/tool_process.h"
@@ -18,13 +18,14 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args = platform::ToolArguments(argc, argv);
     platform::TDesktopUrlOpener browser;
     return app::RunSetup(args, std::cout, std::cerr, platform::StderrIsTerminal(), browser, [] {
-      std::cerr << "quorvex_setup: this build has no window; the interactive wizard is the Qt "
+      std::cerr << app::kProgramPrefix
+                << "this build has no window; the interactive wizard is the Qt "
                    "build's. Without a window it installs with --unattended VALUES.json.\n"
                 << app::kSetupUsage;
-      return 1;
+      return app::ExitCode(app::TExitStatus::NothingChanged);
     });
   } catch (const std::exception& error) {
-    std::cerr << "quorvex_setup: " << error.what() << '\n';
-    return 2;
+    std::cerr << app::kProgramPrefix << error.what() << '\n';
+    return app::ExitCode(app::TExitStatus::PartlyDone);
   }
 }

@@ -1,4 +1,4 @@
-#include "app/uninstall.h"
+#include "app/core/uninstall.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,9 +8,10 @@
 #include <ostream>
 #include <system_error>
 
-#include "app/install.h"
-#include "app/setup_command.h"
-#include "app/uninstall_record.h"
+#include "app/core/install_error.h"
+#include "app/core/install_layout.h"
+#include "app/core/setup_options.h"
+#include "app/core/uninstall_record.h"
 #include "crypto/hash_crc32.h"
 #include "platform/byte_order.h"
 #include "platform/code_page.h"
@@ -26,11 +27,6 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kProgram[] = "quorvex_setup: ";
-constexpr int kExitRemoved = 0;
-constexpr int kExitNothingInstalled = 1;
-constexpr int kExitLeftBehind = 2;
 
 // Every installation folder ends so; a record naming another folder is not one of ours.
 constexpr char kRootKeyTail[] = "\\zelmoric\\quorvex_plus";
@@ -353,7 +349,8 @@ class TUninstaller final {
 
 }  // namespace
 
-int RunUninstall(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+TExitStatus RunUninstall(const std::vector<std::string>& args, std::ostream& out,
+                         std::ostream& err) {
   std::optional<std::string> path;
   bool purge = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -362,20 +359,20 @@ int RunUninstall(const std::vector<std::string>& args, std::ostream& out, std::o
     } else if (!path.has_value() && !args[i].starts_with("-")) {
       path = platform::Utf8ToAnsi(args[i]);
     } else {
-      err << kProgram << "unexpected argument \"" << args[i] << "\"\n" << kSetupUsage;
-      return kExitNothingInstalled;
+      err << kProgramPrefix << "unexpected argument \"" << args[i] << "\"\n" << kSetupUsage;
+      return TExitStatus::NothingChanged;
     }
   }
   if (args.empty() || args[0] != kUninstallOption) {
     err << kSetupUsage;
-    return kExitNothingInstalled;
+    return TExitStatus::NothingChanged;
   }
   const std::optional<std::string> registered = RegisteredRoot();
   if (!path.has_value()) {
     if (!registered.has_value()) {
-      err << kProgram << "no installation is registered (no \"ZLMC Path\" under "
+      err << kProgramPrefix << "no installation is registered (no \"ZLMC Path\" under "
           << kRegistryKeyName << "): name the installation folder\n";
-      return kExitNothingInstalled;
+      return TExitStatus::NothingChanged;
     }
     path = registered;
   }
@@ -383,8 +380,8 @@ int RunUninstall(const std::vector<std::string>& args, std::ostream& out, std::o
   try {
     record = ReadUninstallRecord(*path);
   } catch (const EInstallError& error) {
-    err << kProgram << Utf8(error.what()) << "; nothing was removed\n";
-    return kExitNothingInstalled;
+    err << kProgramPrefix << Utf8(error.what()) << "; nothing was removed\n";
+    return TExitStatus::NothingChanged;
   }
   if (!record.has_value()) {
     // What a plain uninstallation kept can still be purged by the folder alone, when it is
@@ -395,8 +392,8 @@ int RunUninstall(const std::vector<std::string>& args, std::ostream& out, std::o
         fs::is_directory(Host(*path), error)) {
       fs::remove_all(Host(*path), error);
       if (error) {
-        err << kProgram << "cannot remove " << Utf8(*path) << ": " << error.message() << '\n';
-        return kExitLeftBehind;
+        err << kProgramPrefix << "cannot remove " << Utf8(*path) << ": " << error.message() << '\n';
+        return TExitStatus::PartlyDone;
       }
       out << "removed " << Utf8(*path) << '\n';
       const std::string publisher = path->substr(0, path->find_last_of('\\'));
@@ -404,32 +401,32 @@ int RunUninstall(const std::vector<std::string>& args, std::ostream& out, std::o
           fs::remove(Host(publisher), error)) {
         out << "removed " << Utf8(publisher) << '\n';
       }
-      return kExitRemoved;
+      return TExitStatus::Done;
     }
-    err << kProgram << "nothing is installed in \"" << Utf8(*path) << "\": it holds no "
+    err << kProgramPrefix << "nothing is installed in \"" << Utf8(*path) << "\": it holds no "
         << kUninstallRecordName << "\n";
-    return kExitNothingInstalled;
+    return TExitStatus::NothingChanged;
   }
   for (const std::string& note : record->notes) {
-    err << kProgram << "note: " << Utf8(note) << '\n';
+    err << kProgramPrefix << "note: " << Utf8(note) << '\n';
   }
   if (!PathKey(record->root).ends_with(kRootKeyTail) || !SameFolder(record->root, *path)) {
-    err << kProgram << "the uninstall record in \"" << Utf8(*path) << "\" names another folder, \""
-        << Utf8(record->root) << "\"; nothing was removed\n";
-    return kExitNothingInstalled;
+    err << kProgramPrefix << "the uninstall record in \"" << Utf8(*path)
+        << "\" names another folder, \"" << Utf8(record->root) << "\"; nothing was removed\n";
+    return TExitStatus::NothingChanged;
   }
 
   TUninstaller uninstaller(*record, purge, out);
   uninstaller.Run(registered);
   if (!uninstaller.LeftBehind().empty()) {
     // The record stays: running the uninstallation again takes away what is left.
-    err << kProgram << "the uninstallation left behind:\n";
+    err << kProgramPrefix << "the uninstallation left behind:\n";
     for (const std::string& what : uninstaller.LeftBehind()) {
       err << "  " << what << '\n';
     }
-    err << kProgram << "once the cause is gone, run: quorvex_setup --uninstall \""
+    err << kProgramPrefix << "once the cause is gone, run: quorvex_setup --uninstall \""
         << Utf8(record->root) << "\"" << (purge ? " --purge" : "") << '\n';
-    return kExitLeftBehind;
+    return TExitStatus::PartlyDone;
   }
   std::error_code error;
   // While anything of the user's stays in R, the record stays with it, so that --purge can
@@ -446,12 +443,12 @@ int RunUninstall(const std::vector<std::string>& args, std::ostream& out, std::o
   if (kept_data) {
     out << "kept " << Utf8(record->root + "\\" + kUninstallRecordName)
         << ": the data kept above stays listed; --purge removes it\n";
-    return kExitRemoved;
+    return TExitStatus::Done;
   }
   fs::remove(record_file, error);
   if (error) {
-    err << kProgram << "cannot remove the uninstall record: " << error.message() << '\n';
-    return kExitLeftBehind;
+    err << kProgramPrefix << "cannot remove the uninstall record: " << error.message() << '\n';
+    return TExitStatus::PartlyDone;
   }
   // R goes too once nothing of the user's is left in it.
   for (std::string folder = record->root;
@@ -466,7 +463,7 @@ int RunUninstall(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     out << "removed " << Utf8(folder) << '\n';
   }
-  return kExitRemoved;
+  return TExitStatus::Done;
 }
 
 }  // namespace app

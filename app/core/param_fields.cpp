@@ -1,4 +1,4 @@
-#include "app/param_fields.h"
+#include "app/core/param_fields.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/install_record.h"
+#include "app/core/install_values.h"
 
 namespace app {
 

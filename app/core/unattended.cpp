@@ -1,4 +1,4 @@
-#include "app/unattended.h"
+#include "app/core/unattended.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,15 +13,15 @@
 #include <ostream>
 #include <sstream>
 
-#include "app/capital_text.h"
-#include "app/dry_run.h"
-#include "app/install.h"
-#include "app/install_enable_rule.h"
-#include "app/install_journal.h"
-#include "app/install_record.h"
-#include "app/param_fields.h"
-#include "app/publisher.h"
-#include "app/setup_command.h"
+#include "app/core/capital_text.h"
+#include "app/core/dry_run.h"
+#include "app/core/install.h"
+#include "app/core/install_enable_rule.h"
+#include "app/core/install_journal.h"
+#include "app/core/install_record.h"
+#include "app/core/param_fields.h"
+#include "app/core/publisher.h"
+#include "app/core/setup_options.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
 #include "platform/url_opener.h"
@@ -30,12 +30,6 @@ namespace app {
 namespace {
 
 using platform::TDialogButton;
-
-constexpr int kExitInstalled = 0;
-constexpr int kExitStopped = 1;
-constexpr int kExitFailed = 2;
-
-constexpr char kProgram[] = "quorvex_setup: ";
 
 // Values that cannot be used: the run stops before anything is changed.
 class EBadValues final : public platform::EError {
@@ -187,7 +181,7 @@ class TScriptDialogs final : public platform::IDialogs {
     return false;
   }
 
-  void Say(const std::string& line) { err_ << kProgram << line << '\n'; }
+  void Say(const std::string& line) { err_ << kProgramPrefix << line << '\n'; }
 
  private:
   std::ostream& err_;
@@ -201,7 +195,7 @@ class TScriptObserver final : public IInstallObserver {
 
   void Progress(int percent) override {
     if (!terminal_) {
-      err_ << kProgram << "progress " << percent << "%\n";
+      err_ << kProgramPrefix << "progress " << percent << "%\n";
       return;
     }
     constexpr int kWidth = 40;
@@ -215,7 +209,7 @@ class TScriptObserver final : public IInstallObserver {
   void Committed() override { committed_ = true; }
 
   void ReplacingEarlierInstallation() override {
-    err_ << kProgram << "an earlier installation is replaced (--overwrite)\n";
+    err_ << kProgramPrefix << "an earlier installation is replaced (--overwrite)\n";
   }
 
   bool IsCommitted() const { return committed_; }
@@ -237,32 +231,32 @@ class TScriptObserver final : public IInstallObserver {
 
 }  // namespace
 
-int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                  bool err_is_terminal, platform::IUrlOpener& browser) {
+TExitStatus RunUnattended(const std::vector<std::string>& args, std::ostream& out,
+                          std::ostream& err, bool err_is_terminal, platform::IUrlOpener& browser) {
   std::optional<std::string> values_file;
   std::optional<std::string> log_file;
   bool overwrite = false;
   bool open_browser = false;
   bool dry_run = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--overwrite") {
+    if (args[i] == kOverwriteOption) {
       overwrite = true;
-    } else if (args[i] == "--open-browser") {
+    } else if (args[i] == kOpenBrowserOption) {
       open_browser = true;
-    } else if (args[i] == "--dry-run") {
+    } else if (args[i] == kDryRunOption) {
       dry_run = true;
     } else if (args[i] == kLogOption && i + 1 < args.size() && !log_file.has_value()) {
       log_file = args[++i];
     } else if (!values_file.has_value() && !args[i].starts_with("-")) {
       values_file = args[i];
     } else {
-      err << kProgram << "unexpected argument \"" << args[i] << "\"\n" << kSetupUsage;
-      return kExitStopped;
+      err << kProgramPrefix << "unexpected argument \"" << args[i] << "\"\n" << kSetupUsage;
+      return TExitStatus::NothingChanged;
     }
   }
   if (args.empty() || args[0] != kUnattendedOption || !values_file.has_value()) {
     err << kSetupUsage;
-    return kExitStopped;
+    return TExitStatus::NothingChanged;
   }
 
   std::optional<TInstallLogFile> log;
@@ -270,8 +264,8 @@ int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::
     try {
       log.emplace(*log_file);
     } catch (const platform::EError& error) {
-      err << kProgram << error.what() << '\n';
-      return kExitStopped;
+      err << kProgramPrefix << error.what() << '\n';
+      return TExitStatus::NothingChanged;
     }
   }
   TInstallValues values;
@@ -279,8 +273,8 @@ int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::
     values = ReadValues(*values_file);
   } catch (const EBadValues& error) {
     InstallLog().Failed(platform::Utf8ToAnsi(error.what()));
-    err << kProgram << error.what() << '\n';
-    return kExitStopped;
+    err << kProgramPrefix << error.what() << '\n';
+    return TExitStatus::NothingChanged;
   }
 
   TScriptDialogs dialogs(err);
@@ -304,8 +298,8 @@ int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::
     // plan is printed only when all of it would go through.
     if (!installation.Check(values, dialogs, &observer)) {
       InstallLog().Failed(platform::Utf8ToAnsi(stop_text()));
-      err << kProgram << stop_text() << '\n';
-      return kExitStopped;
+      err << kProgramPrefix << stop_text() << '\n';
+      return TExitStatus::NothingChanged;
     }
     std::ostringstream plan_lines;
     TJsonLinesJournal plan(plan_lines);
@@ -316,26 +310,26 @@ int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::
       notes = PlanInstallation(planned, installation.Replacing(), installation.Clock(), plan);
     } catch (const std::exception& error) {
       InstallLog().Failed(error.what());
-      err << kProgram << Utf8(error.what()) << '\n';
-      return kExitStopped;
+      err << kProgramPrefix << Utf8(error.what()) << '\n';
+      return TExitStatus::NothingChanged;
     }
     for (const std::string& note : notes) {
-      err << kProgram << "note: " << Utf8(note) << '\n';
+      err << kProgramPrefix << "note: " << Utf8(note) << '\n';
     }
     out << plan_lines.str();
     out.flush();
-    return kExitInstalled;
+    return TExitStatus::Done;
   }
   try {
     if (installation.Run(values, dialogs, observer) == TInstallOutcome::Stopped) {
       observer.EndLine();
-      err << kProgram << stop_text() << '\n';
-      return kExitStopped;
+      err << kProgramPrefix << stop_text() << '\n';
+      return TExitStatus::NothingChanged;
     }
   } catch (const std::exception& error) {
     observer.EndLine();
-    err << kProgram << Utf8(error.what()) << '\n';
-    return observer.IsCommitted() ? kExitFailed : kExitStopped;
+    err << kProgramPrefix << Utf8(error.what()) << '\n';
+    return observer.IsCommitted() ? TExitStatus::PartlyDone : TExitStatus::NothingChanged;
   }
   observer.EndLine();
   try {
@@ -351,16 +345,16 @@ int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::
       if (browser.OpenUrl(address)) {
         InstallLog().AddressOpened(address);
       } else {
-        err << kProgram << "no browser could be started for " << Utf8(address)
+        err << kProgramPrefix << "no browser could be started for " << Utf8(address)
             << " (--open-browser): open it by hand\n";
       }
     }
     out.flush();
-    return kExitInstalled;
+    return TExitStatus::Done;
   } catch (const std::exception& error) {
     InstallLog().Failed(error.what());
-    err << kProgram << Utf8(error.what()) << '\n';
-    return kExitFailed;
+    err << kProgramPrefix << Utf8(error.what()) << '\n';
+    return TExitStatus::PartlyDone;
   }
 }
 

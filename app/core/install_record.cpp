@@ -1,8 +1,8 @@
-#include "app/install_record.h"
+#include "app/core/install_record.h"
 
-#include "app/install.h"
-#include "app/param_fields.h"
-#include "app/publisher.h"
+#include "app/core/install_layout.h"
+#include "app/core/param_fields.h"
+#include "app/core/publisher.h"
 #include "database/access/field.h"
 #include "database/access/field_value.h"
 #include "database/access/value_convert.h"

@@ -23,18 +23,18 @@
 #include <string>
 #include <vector>
 
+#include "app/core/exit_status.h"
+
 namespace platform {
 class IUrlOpener;
 }
 
 namespace app {
 
-inline constexpr char kUnattendedOption[] = "--unattended";
-
 // `args` are the arguments after the program name, starting with "--unattended". `browser`
 // opens the addresses when --open-browser is given; `err_is_terminal` chooses a progress bar
 // over plain progress lines.
-int RunUnattended(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                  bool err_is_terminal, platform::IUrlOpener& browser);
+TExitStatus RunUnattended(const std::vector<std::string>& args, std::ostream& out,
+                          std::ostream& err, bool err_is_terminal, platform::IUrlOpener& browser);
 
 }  // namespace app

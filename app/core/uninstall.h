@@ -19,16 +19,16 @@
 #include <string>
 #include <vector>
 
-namespace app {
+#include "app/core/exit_status.h"
 
-inline constexpr char kUninstallOption[] = "--uninstall";
-inline constexpr char kPurgeOption[] = "--purge";
+namespace app {
 
 // `args` are the arguments after the program name, starting with "--uninstall". Says on
 // `out` what it removed and what it kept, and why. Exit status: 0 removed; 1 nothing is
 // installed there (no installation registered, no uninstall record in the folder, or a
 // damaged one), with the reason on `err`; 2 something could not be removed: `err` lists
 // what remains, and the record keeps it, so that running it again takes it away.
-int RunUninstall(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+TExitStatus RunUninstall(const std::vector<std::string>& args, std::ostream& out,
+                         std::ostream& err);
 
 }  // namespace app

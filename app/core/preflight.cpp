@@ -1,11 +1,13 @@
-#include "app/preflight.h"
+#include "app/core/preflight.h"
 
 #include <algorithm>
 #include <exception>
 #include <optional>
 #include <set>
 
-#include "app/publisher.h"
+#include "app/core/install_layout.h"
+#include "app/core/install_record.h"
+#include "app/core/publisher.h"
 #include "archive/arc_dir_manager.h"
 #include "archive/arc_exception.h"
 #include "archive/arc_stream.h"
@@ -23,7 +25,6 @@
 namespace app {
 namespace {
 
-constexpr char kDatabaseEntry[] = "scg.zmc";
 constexpr std::uint32_t kDosReadOnly = 0x01;  // the MS-DOS attribute in an entry's low byte
 // Room for what the recording adds to the database (two records appended, their index
 // entries and BLOB areas): far more than they take.

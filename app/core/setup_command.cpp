@@ -1,17 +1,15 @@
-#include "app/setup_command.h"
+#include "app/core/setup_command.h"
 
 #include <algorithm>
 #include <optional>
 #include <ostream>
 
-#include "app/install_journal.h"
-#include "app/unattended.h"
-#include "app/uninstall.h"
+#include "app/core/install_journal.h"
+#include "app/core/unattended.h"
+#include "app/core/uninstall.h"
 
 namespace app {
 namespace {
-
-constexpr int kExitUsage = 1;
 
 bool Has(const std::vector<std::string>& args, const char* option) {
   return std::find(args.begin(), args.end(), option) != args.end();
@@ -31,17 +29,18 @@ int RunSetup(const std::vector<std::string>& args, std::ostream& out, std::ostre
              const std::function<int()>& run_window) {
   if (Has(args, "--help") || Has(args, "-h")) {
     out << kSetupUsage;
-    return 0;
+    return ExitCode(TExitStatus::Done);
   }
   if (Has(args, "--version")) {
     out << kSetupVersion;
-    return 0;
+    return ExitCode(TExitStatus::Done);
   }
   if (Has(args, kUnattendedOption)) {
-    return RunUnattended(ModeFirst(args, kUnattendedOption), out, err, err_is_terminal, browser);
+    return ExitCode(
+        RunUnattended(ModeFirst(args, kUnattendedOption), out, err, err_is_terminal, browser));
   }
   if (Has(args, kUninstallOption)) {
-    return RunUninstall(ModeFirst(args, kUninstallOption), out, err);
+    return ExitCode(RunUninstall(ModeFirst(args, kUninstallOption), out, err));
   }
   if (args.empty()) {
     return run_window();
@@ -51,18 +50,18 @@ int RunSetup(const std::vector<std::string>& args, std::ostream& out, std::ostre
     try {
       log.emplace(args[1]);
     } catch (const ELogError& error) {
-      err << "quorvex_setup: " << error.what() << '\n';
-      return kExitUsage;
+      err << kProgramPrefix << error.what() << '\n';
+      return ExitCode(TExitStatus::NothingChanged);
     }
     return run_window();
   }
   if (args[0] == kLogOption) {
-    err << "quorvex_setup: --log takes one FILE, and no other argument with the wizard\n"
+    err << kProgramPrefix << "--log takes one FILE, and no other argument with the wizard\n"
         << kSetupUsage;
-    return kExitUsage;
+    return ExitCode(TExitStatus::NothingChanged);
   }
-  err << "quorvex_setup: unknown option \"" << args[0] << "\"\n" << kSetupUsage;
-  return kExitUsage;
+  err << kProgramPrefix << "unknown option \"" << args[0] << "\"\n" << kSetupUsage;
+  return ExitCode(TExitStatus::NothingChanged);
 }
 
 }  // namespace app
