@@ -16,7 +16,4 @@ class TForm_Contrat final : public TPage {
   QPlainTextEdit* Memo;  // owned by the form
 };
 
-// The seven lines of the agreement text.
-QString ContratText();
-
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QShowEvent>
+#include <span>
 
 #include "app/core/install_journal.h"
 #include "app/core/install_record.h"
@@ -15,6 +16,7 @@
 #include "app/skin.h"
 #include "app/text_1252.h"
 #include "app/url_opening.h"
+#include "app/wizard/finish_page.h"
 
 namespace app {
 namespace {
@@ -49,12 +51,20 @@ QFont FittingFont(QFont font, const QString& text, const QSize& box, Qt::Alignme
 
 // A caption of the contact block at x 10 and its value at x 147, on one line at `top`.
 QLabel* AddContactLine(const QString& caption, const QString& value, int top, QWidget* parent) {
-  QLabel* const caption_label = MakeLabel(caption, TahomaFont(13), kCaptionColour, parent);
-  caption_label->move(10, top);
+  QLabel* const caption_label =
+      MakeLabel(caption, SpecFont(kContactCaptionFont), kCaptionColour, parent);
+  caption_label->move(kContactCaptionLeft, top);
   caption_label->adjustSize();
-  QLabel* const value_label = MakeLabel(value, TahomaFont(13, true), kCaptionColour, parent);
-  value_label->move(147, top);
+  QLabel* const value_label = MakeLabel(value, SpecFont(kContactValueFont), kCaptionColour, parent);
+  value_label->move(kContactValueLeft, top);
   return value_label;
+}
+
+QLabel* MakePagePicture(std::span<const TControlSpec> controls, const char* name,
+                        const QString& resource, QWidget* parent) {
+  QLabel* const picture = MakePicture(resource, ToQRect(FindControl(controls, name).rect), parent);
+  picture->setObjectName(QString::fromLatin1(name));
+  return picture;
 }
 
 // Turns a value label into a link label: underlined, in the highlight colour; a click opens
@@ -75,59 +85,54 @@ void MakeLink(QLabel* label, const QString& shown, const std::string& address) {
 }  // namespace
 
 TForm_Finish::TForm_Finish(QWidget* parent)
-    : TPage(QStringLiteral("Installation terminé"), parent),
+    : TPage(QString::fromUtf8(kFinishPageCaption), parent),
       tables_(std::make_unique<TInstallTables>()) {
   setObjectName(QStringLiteral("Form_Finish"));
 
-  Image1 = MakePicture(QStringLiteral(":/pictures/finish_banner.png"), {0, -83, 632, 197}, this);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image2 = MakePicture(QStringLiteral(":/pictures/finish_logo.png"), {5, 15, 241, 97}, this);
-  Image2->setObjectName(QStringLiteral("Image2"));
+  const std::span<const TControlSpec> controls = FinishPageControls();
+  Image1 =
+      MakePagePicture(controls, "Image1", QStringLiteral(":/pictures/finish_banner.png"), this);
+  Image2 = MakePagePicture(controls, "Image2", QStringLiteral(":/pictures/finish_logo.png"), this);
 
-  Label1 = MakeLabel(QStringLiteral("Félicitation, installation terminée.\nNous vous remercions "
-                                    "de choisir nos services et applications."),
-                     MsSansSerifFont(12, true), kCaptionColour, this);
+  const TControlSpec& label1 = FindControl(controls, "Label1");
+  Label1 = MakeLabel(QString::fromUtf8(label1.text), SpecFont(label1.font), kCaptionColour, this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  Label1->setGeometry(274, 20, 279, 39);
+  Label1->setGeometry(ToQRect(label1.rect));
   // A stand-in font wider than the form's own would cut the lines: the text is measured and
   // its font narrowed, then made smaller, until both lines fit the label's place.
   Label1->setFont(FittingFont(Label1->font(), Label1->text(), Label1->size(), Label1->alignment()));
 
-  Label2 = MakeLabel(QStringLiteral("Vous pouvez dès maintenant utiliser le logiciel en plein "
-                                    "fonctionnalités, juste un click sur le raccourci."),
-                     MsSansSerifFont(13, true), QColor(0x20, 0x42, 0x7B), this);
+  const TControlSpec& label2 = FindControl(controls, "Label2");
+  Label2 = MakeLabel(QString::fromUtf8(label2.text), SpecFont(label2.font),
+                     QColor(0x20, 0x42, 0x7B), this);
   Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setGeometry(254, 71, 350, 32);
+  Label2->setGeometry(ToQRect(label2.rect));
   Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Label2->setWordWrap(true);
 
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  GroupBox1->setGeometry(4, 112, 623, 287);
+  GroupBox1->setGeometry(ToQRect(FindControl(controls, "GroupBox1").rect));
   GroupBox1->setFlat(true);
   GroupBox1->setStyleSheet(
       QStringLiteral("QGroupBox#GroupBox1 { background: transparent; border: 1px solid #C8D8EC;"
                      "  border-radius: 3px; margin: 0px; }"));
-  Image3 =
-      MakePicture(QStringLiteral(":/pictures/finish_contact.png"), {533, 195, 81, 88}, GroupBox1);
-  Image3->setObjectName(QStringLiteral("Image3"));
+  Image3 = MakePagePicture(FinishGroupControls(), "Image3",
+                           QStringLiteral(":/pictures/finish_contact.png"), GroupBox1);
 
-  Link_Site = AddContactLine(QStringLiteral("Site web :"), QString(), 219, GroupBox1);
-  Link_Site->setObjectName(QStringLiteral("Link_Site"));
-  MakeLink(Link_Site, QString::fromLatin1(kPublisherHomePage), kPublisherHomePage);
-  Link_Email = AddContactLine(QStringLiteral("E-Mail :"), QString(), 235, GroupBox1);
-  Link_Email->setObjectName(QStringLiteral("Link_Email"));
-  MakeLink(Link_Email, QString::fromLatin1(kPublisherEmail),
-           std::string("mailto:") + kPublisherEmail);
-  Label_Sales = AddContactLine(QStringLiteral("Service Commerciale :"),
-                               QString::fromLatin1(kSalesTelephone), 250, GroupBox1);
-  Label_Sales->setObjectName(QStringLiteral("Label_Sales"));
-  Label_Support = AddContactLine(QStringLiteral("Service Technique :"),
-                                 QString::fromLatin1(kSupportTelephone), 265, GroupBox1);
-  Label_Support->setObjectName(QStringLiteral("Label_Support"));
-  for (QLabel* value : {Link_Site, Link_Email, Label_Sales, Label_Support}) {
+  QLabel** const values[] = {&Link_Site, &Link_Email, &Label_Sales, &Label_Support};
+  std::size_t next_value = 0;
+  for (const TContactLine& line : ContactLines()) {
+    QLabel* const value = AddContactLine(
+        QString::fromUtf8(line.caption),
+        line.address.empty() ? QString::fromUtf8(line.value) : QString(), line.top, GroupBox1);
+    value->setObjectName(QString::fromLatin1(line.value_name));
+    if (!line.address.empty()) {
+      MakeLink(value, QString::fromUtf8(line.value), line.address);
+    }
     value->adjustSize();
+    *values[next_value++] = value;
   }
 }
 

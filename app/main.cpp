@@ -5,7 +5,7 @@
 
 #include "app/core/setup_command.h"
 #include "app/program.h"
-#include "app/sleeper.h"
+#include "app/wizard/sleeper.h"
 #include "platform/desktop_url_opener.h"
 #include "platform/terminal.h"
 

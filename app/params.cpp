@@ -10,6 +10,9 @@
 #include <QShowEvent>
 #include <QStringList>
 #include <algorithm>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "app/blink_label.h"
 #include "app/core/param_fields.h"
@@ -20,6 +23,7 @@
 #include "app/skin.h"
 #include "app/text_1252.h"
 #include "app/unit_main.h"
+#include "app/wizard/params_page.h"
 #include "platform/dialogs.h"
 
 namespace app {
@@ -36,7 +40,7 @@ constexpr int kLabelToEdit = 4;
 // The star of the instructions sits between the parentheses of "(  )": at x 341 with
 // Tahoma, measured here so that it stays there with a stand-in font.
 int InstructionStarLeft(const QLabel* label) {
-  const QString before = QStringLiteral("1- Remplir les champs par les informations correctes. (");
+  const QString before = QString::fromUtf8(kInstructionsBeforeStar);
   const QFontMetrics label_metrics(label->font());
   const QFontMetrics star_metrics(MsSansSerifFont(15, true));
   const int gap_middle = label->x() + label_metrics.horizontalAdvance(before) +
@@ -114,42 +118,34 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 }  // namespace
 
 TForm_Params::TForm_Params(QWidget* parent)
-    : TPage(QStringLiteral("Paramètres"), parent),
+    : TPage(QString::fromUtf8(kParamsPageCaption), parent),
       installation_(std::make_unique<TInstallation>()) {
   setObjectName(QStringLiteral("Form_Params"));
 
   GroupBox2 = new QGroupBox(this);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-  GroupBox2->setGeometry(3, -1, 626, 399);
+  GroupBox2->setGeometry(ToQRect(kParamsGroupRect));
   GroupBox2->setFlat(true);
   GroupBox2->setStyleSheet(
       QStringLiteral("QGroupBox#GroupBox2 { background: transparent; border: 1px solid #C8D8EC;"
                      "  border-radius: 3px; margin: 0px; }"));
 
-  Label1 = new QLabel(QStringList{QStringLiteral("Veuillez SVP faire suivre les étapes "
-                                                 "nécessaires pour une installation complète."),
-                                  QString(),
-                                  QStringLiteral("1- Remplir les champs par les informations "
-                                                 "correctes. (  ) => Champ obligatoire"),
-                                  QStringLiteral("2- Choisir le chemin d'installation (Exp : "
-                                                 "\"D:\")."),
-                                  QStringLiteral("3- Cliquer sur [Installer] puis choisir [Oui] "
-                                                 "pour terminer l'installation.")}
-                          .join(QLatin1Char('\n')),
-                      GroupBox2);
+  const std::span<const TControlSpec> controls = ParamsPageControls();
+  const TControlSpec& label1 = FindControl(controls, "Label1");
+  Label1 = new QLabel(QString::fromUtf8(label1.text), GroupBox2);
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(8, 8, 569, 112);
-  Label1->setFont(TahomaFont(12, true));
+  Label1->setGeometry(ToQRect(label1.rect));
+  Label1->setFont(SpecFont(label1.font));
   Label1->setWordWrap(true);
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   SetTextColour(Label1, QColor(0x1A, 0x42, 0x84));
 
-  Label7 = new TBlinkLabel(QStringLiteral("Le numéro de téléphone doit contenir au minimum 9 "
-                                          "chiffres, sinon l'installation sera interrompue."),
-                           QColor(0xEA, 0x00, 0x00), QColor(0x37, 0x9B, 0xFF), GroupBox2);
+  const TControlSpec& label7 = FindControl(controls, "Label7");
+  Label7 = new TBlinkLabel(QString::fromUtf8(label7.text), QColor(0xEA, 0x00, 0x00),
+                           QColor(0x37, 0x9B, 0xFF), GroupBox2);
   Label7->setObjectName(QStringLiteral("Label7"));
-  Label7->setGeometry(8, 124, 605, 14);
-  Label7->setFont(TahomaFont(12, true));
+  Label7->setGeometry(ToQRect(label7.rect));
+  Label7->setFont(SpecFont(label7.font));
 
   auto* const top_line = new TGradientSeparator(GroupBox2);
   top_line->setGeometry(67, 144, 483, 2);
@@ -157,63 +153,40 @@ TForm_Params::TForm_Params(QWidget* parent)
   bottom_line->setGeometry(67, 348, 483, 2);
 
   // Created in tab order, so that the focus chain follows it.
-  Edit_Societe =
-      AddEdit("Edit_Societe", QStringLiteral("Société"), {66, 153}, {126, 150, 430, 22},
-              QStringLiteral("Dénomination : Raison sociale ou Nom du propriétaire"), 114);
-  Edit_Activite =
-      AddEdit("Edit_Activite", QStringLiteral("Activité"), {66, 177}, {126, 174, 180, 22},
-              QStringLiteral("Activité : L'activité commerciale"), 115);
-  Edit_Adresse = AddEdit("Edit_Adresse", QStringLiteral("Adresse"), {66, 201}, {126, 198, 180, 22},
-                         QStringLiteral("Adresse : Adresse de l'activité"), 115);
-  Edit_Tel = AddEdit("Edit_Tel", QStringLiteral("Tél."), {66, 225}, {126, 222, 180, 22},
-                     QStringLiteral("Numéro de Téléphone"), 115);
-  Edit_Fax = AddEdit("Edit_Fax", QStringLiteral("Fax"), {66, 250}, {126, 247, 180, 22},
-                     QStringLiteral("Numéro de Fax"));
-  Edit_Email = AddEdit("Edit_Email", QStringLiteral("E-Mail"), {66, 274}, {126, 271, 180, 22},
-                       QStringLiteral("Votre E-Mail professionnel (Facultatif)"));
-  Edit_URL = AddEdit("Edit_URL", QStringLiteral("Site Web"), {66, 298}, {126, 296, 180, 22},
-                     QStringLiteral("Adresse de votre Site Web (Facultatif)"));
-  Edit_Licence =
-      AddEdit("Edit_Licence", QStringLiteral("Licence à"), {66, 326}, {126, 323, 180, 22},
-              QStringLiteral("Nom du propriétaire dont la licence est accordée"), 116);
-  Edit_CBank = AddEdit("Edit_CBank", QStringLiteral("C.Bancaire"), {319, 181}, {396, 178, 160, 22},
-                       QStringLiteral("Votre Compte Bancaire : Numéro & Banque (Facultatif)"));
-  Edit_RC = AddEdit("Edit_RC", QStringLiteral("R.Commerce"), {319, 205}, {396, 202, 160, 22},
-                    QStringLiteral("Le numéro de votre Registre de Commerce"));
-  Edit_MF = AddEdit("Edit_MF", QStringLiteral("Mat. Fiscal"), {319, 229}, {396, 226, 160, 22},
-                    QStringLiteral("Le numéro de votre Matricule Fiscal"));
-  Edit_AI = AddEdit("Edit_AI", QStringLiteral("Articel Impos"), {319, 253}, {396, 250, 160, 22},
-                    QStringLiteral("Le numéro de votre Article d'Imposition"));
-  Edit_NIF = AddEdit("Edit_NIF", QStringLiteral("NIF"), {319, 277}, {396, 274, 160, 22},
-                     QStringLiteral("Le numéro de votre Identité Fiscale"));
-  Edit_NIS = AddEdit("Edit_NIS", QStringLiteral("NIS"), {319, 301}, {396, 298, 160, 22},
-                     QStringLiteral("NIS"));
+  TFramedEdit** const edits[] = {
+      &Edit_Societe, &Edit_Activite, &Edit_Adresse, &Edit_Tel, &Edit_Fax, &Edit_Email, &Edit_URL,
+      &Edit_Licence, &Edit_CBank,    &Edit_RC,      &Edit_MF,  &Edit_AI,  &Edit_NIF,   &Edit_NIS};
+  std::size_t next_edit = 0;
+  for (const TControlSpec& control : controls) {
+    if (control.kind == TControlKind::Edit) {
+      *edits[next_edit++] = AddEdit(control);
+    }
+  }
 
-  QLabel* const capital_label = AddLabel(QStringLiteral("Capital Soc."), {319, 326});
-  capital_label->setObjectName(QStringLiteral("Label_CapitalS"));
+  QLabel* const capital_label = AddCaption("Edit_CapitalS");
   // The numeric edit is framed in the gradient active-caption colour and, under the mouse,
   // the active-caption colour of the Windows standard scheme.
   Edit_CapitalS = new TNumericEdit(QColor(0xB9, 0xD1, 0xEA), QColor(0x99, 0xB4, 0xD1), GroupBox2);
   Edit_CapitalS->setObjectName(QStringLiteral("Edit_CapitalS"));
-  Edit_CapitalS->setGeometry(396, 323, 160, 21);
+  Edit_CapitalS->setGeometry(ToQRect(FindControl(controls, "Edit_CapitalS").rect));
   PlaceBeside(capital_label, nullptr, Edit_CapitalS->x());
-  Edit_CapitalS->setFont(TahomaFont(12));
+  Edit_CapitalS->setFont(SpecFont(FindControl(controls, "Edit_CapitalS").font));
 
-  QLabel* const path_label = AddLabel(QStringLiteral("Chemin d'installation : "), {66, 356});
-  path_label->setObjectName(QStringLiteral("Label_Path"));
+  QLabel* const path_label = AddCaption("Combo_Path");
   Combo_Path = new TFolderPicker(QStringLiteral("D:"), GroupBox2);
   Combo_Path->setObjectName(QStringLiteral("Combo_Path"));
-  Combo_Path->setGeometry(199, 352, 356, 22);
+  const TControlSpec& path = FindControl(controls, "Combo_Path");
+  Combo_Path->setGeometry(ToQRect(path.rect));
   // Set on the picker itself: GroupBox2's style sheet keeps the form's font from reaching it.
-  Combo_Path->setFont(TahomaFont(12));
-  Combo_Path->SetDropDownWidth(356);
+  Combo_Path->setFont(SpecFont(path.font));
+  Combo_Path->SetDropDownWidth(path.rect.width);
   PlaceBeside(path_label, nullptr, Combo_Path->x());
 
-  AddStar(QPoint(InstructionStarLeft(Label1), 38));
+  AddStar(QPoint(InstructionStarLeft(Label1), kInstructionsStarTop));
 
   PBar = new QProgressBar(GroupBox2);
   PBar->setObjectName(QStringLiteral("PBar"));
-  PBar->setGeometry(65, 375, 489, 17);
+  PBar->setGeometry(ToQRect(FindControl(controls, "PBar").rect));
   PBar->setRange(0, 100);
   PBar->setValue(0);
   PBar->setTextVisible(true);
@@ -225,18 +198,14 @@ TForm_Params::TForm_Params(QWidget* parent)
       "QProgressBar#PBar::chunk { border-radius: 5px; background: qlineargradient(x1:0, y1:0,"
       "  x2:1, y2:0, stop:0 #84C1FF, stop:1 #1A4284); }"));
 
-  Btn_Install = new QPushButton(QStringLiteral("Installer"), GroupBox2);
+  const TControlSpec& install = FindControl(controls, "Btn_Install");
+  Btn_Install = new QPushButton(QString::fromUtf8(install.text), GroupBox2);
   Btn_Install->setObjectName(QStringLiteral("Btn_Install"));
-  Btn_Install->setGeometry(568, 368, 49, 25);
-  Btn_Install->setVisible(false);
+  Btn_Install->setGeometry(ToQRect(install.rect));
+  Btn_Install->setVisible(install.visible);
   connect(Btn_Install, &QPushButton::clicked, this, &TForm_Params::Btn_InstallClick);
 
-  QWidget* previous = Edit_NIS;
-  for (QWidget* next : {static_cast<QWidget*>(Edit_CapitalS), static_cast<QWidget*>(Combo_Path),
-                        static_cast<QWidget*>(Btn_Install)}) {
-    setTabOrder(previous, next);
-    previous = next;
-  }
+  SetTabOrderOf(controls, this);
 
   connect(Edit_Societe, &QLineEdit::textChanged, this, &TForm_Params::Edit_SocieteChange);
   connect(Edit_Activite, &QLineEdit::textChanged, this, &TForm_Params::Edit_ActiviteChange);
@@ -246,24 +215,39 @@ TForm_Params::TForm_Params(QWidget* parent)
   connect(Combo_Path, &TFolderPicker::Changed, this, &TForm_Params::Combo_PathPropertiesChange);
 }
 
-TFramedEdit* TForm_Params::AddEdit(const char* name, const QString& label, QPoint label_pos,
-                                   const QRect& layout, const QString& hint, int star_left) {
-  const QString suffix = QString::fromLatin1(name).mid(5);  // "Edit_Societe" gives "Societe"
-  QLabel* const caption = AddLabel(label, label_pos);
-  caption->setObjectName(QStringLiteral("Label_") + suffix);
+TFramedEdit* TForm_Params::AddEdit(const TControlSpec& control) {
+  const std::string name = control.name;
+  const std::string key = name.substr(5);  // "Edit_Societe" gives "Societe"
+  QLabel* const caption = AddCaption(control.name);
   QLabel* star = nullptr;
-  if (star_left > 0) {
-    star = AddStar(QPoint(star_left, label_pos.y()));
-    star->setObjectName(QStringLiteral("Star_") + suffix);
+  for (const TParamsCaption& beside : ParamsPageCaptions()) {
+    if (name == beside.control && beside.star_left > 0) {
+      star = AddStar(QPoint(beside.star_left, beside.top));
+      star->setObjectName(QStringLiteral("Star_") + QString::fromStdString(key));
+    }
   }
-  PlaceBeside(caption, star, layout.x());
+  PlaceBeside(caption, star, control.rect.left);
   auto* const edit = new TFramedEdit(kEditFrame, kEditFrame.darker(130), GroupBox2);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setGeometry(layout);
-  edit->setFont(TahomaFont(12));
-  edit->setMaxLength(FindParamField(suffix.toStdString())->max_length);
-  edit->setToolTip(hint);
+  edit->setObjectName(QString::fromStdString(name));
+  edit->setGeometry(ToQRect(control.rect));
+  edit->setFont(SpecFont(control.font));
+  edit->setMaxLength(FindParamField(key)->max_length);
+  edit->setToolTip(QString::fromUtf8(control.hint));
   return edit;
+}
+
+QLabel* TForm_Params::AddCaption(const char* control) {
+  for (const TParamsCaption& beside : ParamsPageCaptions()) {
+    if (std::string_view(control) == beside.control) {
+      QLabel* const label = AddLabel(QString::fromUtf8(beside.text), {beside.left, beside.top});
+      // "Edit_Societe" and "Combo_Path" give "Label_Societe" and "Label_Path".
+      const std::string_view name(control);
+      label->setObjectName(QStringLiteral("Label_") +
+                           QString::fromUtf8(name.substr(name.find('_') + 1)));
+      return label;
+    }
+  }
+  return AddLabel(QString(), {0, 0});
 }
 
 void TForm_Params::PlaceBeside(QLabel* caption, QLabel* star, int edit_left) {

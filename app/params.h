@@ -18,6 +18,7 @@ class QPushButton;
 namespace app {
 
 class TBlinkLabel;
+struct TControlSpec;
 class TFolderPicker;
 class TFramedEdit;
 class TNumericEdit;
@@ -84,11 +85,13 @@ class TForm_Params final : public TPage {
   // Enables or disables the main window's next button by the install-enable rule.
   void ApplyInstallEnableRule();
 
-  // An edit named `name` ("Edit_Societe") with its label ("Label_Societe") and, when
-  // `star_left` is not 0, the red star of a mandatory field ("Star_Societe"); its maximum
-  // length is its field's (kParamFields).
-  TFramedEdit* AddEdit(const char* name, const QString& label, QPoint label_pos,
-                       const QRect& layout, const QString& hint, int star_left = 0);
+  // The framed edit `control` ("Edit_Societe") with its label ("Label_Societe") and, for a
+  // mandatory field, its red star ("Star_Societe"); its maximum length is its field's
+  // (kParamFields).
+  TFramedEdit* AddEdit(const TControlSpec& control);
+  // The label beside `control` (ParamsPageCaptions), named "Label_" and the control's name
+  // after its "Edit_" or "Combo_".
+  QLabel* AddCaption(const char* control);
   QLabel* AddLabel(const QString& text, QPoint pos);
   QLabel* AddStar(QPoint pos);
   // Keeps a label and its star clear of the edit that starts at `edit_left`: the star goes

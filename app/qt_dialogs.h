@@ -5,14 +5,14 @@
 
 #include <string>
 
+#include "app/wizard/main_window.h"
 #include "platform/dialogs.h"
 
 class QWidget;
 
 namespace app {
 
-// The caption of a box that names none, and the application's title.
-inline constexpr char kApplicationTitle[] = "Software ZELMORIC Installer";
+// A box that names no caption takes the application's title, kApplicationTitle.
 
 class TQtDialogs final : public platform::IDialogs {
  public:

@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QStringList>
+#include <QWidget>
+#include <map>
 
 namespace app {
 namespace {
@@ -30,6 +32,26 @@ QFont TahomaFont(int pixel_size, bool bold) {
 
 QFont MsSansSerifFont(int pixel_size, bool bold) {
   return MakeFont(QStringLiteral("MS Sans Serif"), pixel_size, bold);
+}
+
+QFont SpecFont(const TFontSpec& font) {
+  return MakeFont(QString::fromLatin1(font.family), font.pixel_size, font.bold);
+}
+
+void SetTabOrderOf(std::span<const TControlSpec> controls, QWidget* form) {
+  std::map<int, QWidget*> by_rank;
+  for (const TControlSpec& control : controls) {
+    if (control.tab_order != kNoTabStop) {
+      by_rank[control.tab_order] = form->findChild<QWidget*>(QString::fromLatin1(control.name));
+    }
+  }
+  QWidget* previous = nullptr;
+  for (const auto& [rank, widget] : by_rank) {
+    if (previous != nullptr && widget != nullptr) {
+      QWidget::setTabOrder(previous, widget);
+    }
+    previous = widget;
+  }
 }
 
 QLabel* MakePicture(const QString& resource, const QRect& layout, QWidget* parent) {

@@ -5,10 +5,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QString>
+#include <span>
+
+#include "app/wizard/control_spec.h"
 
 class QLabel;
-class QRect;
 class QWidget;
 
 namespace app {
@@ -19,6 +22,16 @@ QFont TahomaFont(int pixel_size, bool bold = false);
 
 // MS Sans Serif at `pixel_size`, with the same fallbacks.
 QFont MsSansSerifFont(int pixel_size, bool bold = false);
+
+// A font the forms name, with the fallbacks above.
+QFont SpecFont(const TFontSpec& font);
+
+inline QRect ToQRect(const TRect& rect) {
+  return QRect(rect.left, rect.top, rect.width, rect.height);
+}
+
+// Chains the tab order of `form`'s children named in `controls` by their ranks.
+void SetTabOrderOf(std::span<const TControlSpec> controls, QWidget* form);
 
 // A picture stretched over `layout` (left, top, width, height in `parent`), from a resource.
 QLabel* MakePicture(const QString& resource, const QRect& layout, QWidget* parent);

@@ -20,15 +20,11 @@
 namespace app {
 namespace {
 
-constexpr int kWidth = 601;
-constexpr int kHeight = 371;
+constexpr int kWidth = kSplashWidth;
+constexpr int kHeight = kSplashHeight;
 constexpr double kBackgroundOpacity = 249.0 / 255.0;
 constexpr int kHandOverDelayMs = 20;
 const QRect kProgressRect(140, 300, kWidth - 2 * 140, 20);
-
-// The pictures that list lines may name in <IMG src="...">.
-constexpr const char* kNamedPictures[] = {"files",  "folders", "register",
-                                          "system", "package", "start"};
 
 // Draws `text` with its top-left corner at `origin`, filled with a vertical gradient. A
 // divot hatch engraves it: a dark copy one pixel down and right, a light one up and left.
@@ -70,9 +66,10 @@ TSplash::TSplash(QWidget* main_window)
     // the main window's native window before the main window is placed.
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       main_window_(main_window),
-      version_text_(QStringLiteral("Quorvex Plus 5.4 B1")),
-      version_pos_(418, 80),
-      list_rect_(75, 125, 500, 250) {
+      version_text_(QString::fromUtf8(kSplashVersionDesignText)),
+      version_pos_(kSplashVersionDesignOrigin.left, kSplashVersionDesignOrigin.top),
+      list_rect_(kSplashListDesignRect.left, kSplashListDesignRect.top, kSplashListDesignRect.width,
+                 kSplashListDesignRect.height) {
   setObjectName(QStringLiteral("Splash"));
   setFixedSize(kWidth, kHeight);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -99,8 +96,12 @@ void TSplash::EndUpdate() {
   Changed();
 }
 
-void TSplash::SetVersionText(const QString& text) {
-  version_text_ = text;
+std::string TSplash::VersionText() const {
+  return version_text_.toStdString();
+}
+
+void TSplash::SetVersionText(const std::string& text) {
+  version_text_ = QString::fromStdString(text);
   Changed();
 }
 
@@ -109,14 +110,18 @@ void TSplash::SetVersionLeft(int x) {
   Changed();
 }
 
-void TSplash::SetListRect(const QRect& rect) {
-  list_rect_ = rect;
+TRect TSplash::ListRect() const {
+  return {list_rect_.x(), list_rect_.y(), list_rect_.width(), list_rect_.height()};
+}
+
+void TSplash::SetListRect(const TRect& rect) {
+  list_rect_ = QRect(rect.left, rect.top, rect.width, rect.height);
   Changed();
 }
 
-void TSplash::AddListLine(const QString& html) {
+void TSplash::AddListLine(const std::string& html) {
   BeginUpdate();
-  list_lines_.append(html);
+  list_lines_.append(QString::fromStdString(html));
   EndUpdate();
 }
 
@@ -210,7 +215,7 @@ void TSplash::PaintList(QPainter& painter) const {
     QTextDocument document;
     document.setDefaultFont(TahomaFont(11));
     document.setDocumentMargin(0);
-    for (const char* name : kNamedPictures) {
+    for (const char* name : kSplashPictureNames) {
       document.addResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name)),
                            QImage(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(name))));
     }

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/splash_sequence.h"
+#include "app/wizard/splash_script.h"
 
 class QPainter;
 
@@ -26,12 +26,12 @@ class TSplash final : public QWidget, public ISplashView {
   void Show() override;
   void BeginUpdate() override;
   void EndUpdate() override;
-  QString VersionText() const override { return version_text_; }
-  void SetVersionText(const QString& text) override;
+  std::string VersionText() const override;
+  void SetVersionText(const std::string& text) override;
   void SetVersionLeft(int x) override;
-  QRect ListRect() const override { return list_rect_; }
-  void SetListRect(const QRect& rect) override;
-  void AddListLine(const QString& html) override;
+  TRect ListRect() const override;
+  void SetListRect(const TRect& rect) override;
+  void AddListLine(const std::string& html) override;
   void ClearList() override;
   double Progress() const override { return progress_; }
   void SetProgress(double position) override;

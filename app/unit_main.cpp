@@ -8,31 +8,39 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "app/centring.h"
 #include "app/contrat.h"
 #include "app/finish.h"
 #include "app/forms.h"
 #include "app/params.h"
 #include "app/skin.h"
 #include "app/splash.h"
-#include "app/splash_sequence.h"
 #include "app/welcome.h"
+#include "app/wizard/centring.h"
+#include "app/wizard/main_window.h"
+#include "app/wizard/splash_script.h"
 #include "platform/dialogs.h"
 
 namespace app {
 namespace {
 
-constexpr int kClientWidth = 784;
-constexpr int kClientHeight = 442;
-
-QPushButton* MakeButton(const QString& caption, const QString& hint, const QRect& layout,
-                        QWidget* parent) {
-  auto* const button = new QPushButton(caption, parent);
-  button->setGeometry(layout);
-  button->setFont(TahomaFont(13, true));
-  button->setToolTip(hint);
+QPushButton* MakeButton(const char* name, QWidget* parent) {
+  const TControlSpec& spec = FindControl(MainWindowControls(), name);
+  auto* const button = new QPushButton(QString::fromUtf8(spec.text), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(ToQRect(spec.rect));
+  button->setFont(SpecFont(spec.font));
+  button->setToolTip(QString::fromUtf8(spec.hint));
   button->setIconSize(QSize(16, 16));
+  button->setEnabled(spec.enabled);
   return button;
+}
+
+QLabel* MakeMainPicture(const char* name, const QString& resource, QWidget* parent) {
+  const TControlSpec& spec = FindControl(MainWindowControls(), name);
+  QLabel* const picture = MakePicture(resource, ToQRect(spec.rect), parent);
+  picture->setObjectName(QString::fromLatin1(name));
+  picture->setVisible(spec.visible);
+  return picture;
 }
 
 bool Showing(const TPage* page) {
@@ -47,9 +55,9 @@ TForm_Main::TForm_Main(ISleeper& sleeper, QWidget* parent)
                           Qt::WindowCloseButtonHint) {
   Form_Main = this;
   setObjectName(QStringLiteral("Form_Main"));
-  setWindowTitle(QStringLiteral("Software ZELMORIC Installer v  3.6"));
-  setFixedSize(kClientWidth, kClientHeight);
-  setFont(MsSansSerifFont(11));
+  setWindowTitle(QString::fromUtf8(kMainWindowCaption));
+  setFixedSize(kMainClientWidth, kMainClientHeight);
+  setFont(SpecFont(kMainWindowFont));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, QColor(0x26, 0x26, 0x26));
@@ -57,34 +65,20 @@ TForm_Main::TForm_Main(ISleeper& sleeper, QWidget* parent)
   // The skin controller: the "Black" skin for every skinnable control, and balloon hints.
   ApplyBlackSkin();
 
-  Image1 = MakePicture(QStringLiteral(":/pictures/side_banner.png"), {0, 0, 153, 401}, this);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Img1 = MakePicture(QStringLiteral(":/pictures/glyph_next.png"), {8, 408, 16, 16}, this);
-  Img1->setObjectName(QStringLiteral("Img1"));
-  Img1->hide();
-  Img2 = MakePicture(QStringLiteral(":/pictures/glyph_install.png"), {32, 408, 16, 16}, this);
-  Img2->setObjectName(QStringLiteral("Img2"));
-  Img2->hide();
+  Image1 = MakeMainPicture("Image1", QStringLiteral(":/pictures/side_banner.png"), this);
+  Img1 = MakeMainPicture("Img1", QStringLiteral(":/pictures/glyph_next.png"), this);
+  Img2 = MakeMainPicture("Img2", QStringLiteral(":/pictures/glyph_install.png"), this);
 
   Panel_Work_Area = new QWidget(this);
   Panel_Work_Area->setObjectName(QStringLiteral("Panel_Work_Area"));
-  Panel_Work_Area->setGeometry(152, 0, 633, 401);
+  Panel_Work_Area->setGeometry(ToQRect(FindControl(MainWindowControls(), "Panel_Work_Area").rect));
 
-  Btn_Next = MakeButton(QStringLiteral("&Suivant"), QStringLiteral("Etape suivante"),
-                        {544, 410, 97, 28}, this);
-  Btn_Next->setObjectName(QStringLiteral("Btn_Next"));
+  Btn_Next = MakeButton("Btn_Next", this);
   Btn_Next->setLayoutDirection(Qt::RightToLeft);  // the glyph stands right of the caption
   Btn_Next->setIcon(Img1->pixmap());
-  Btn_Previous = MakeButton(QStringLiteral("&Précédent"), QStringLiteral("Etape précédente"),
-                            {440, 410, 97, 28}, this);
-  Btn_Previous->setObjectName(QStringLiteral("Btn_Previous"));
-  Btn_Previous->setEnabled(false);
-  Btn_Quit =
-      MakeButton(QStringLiteral("&Quitter"), QStringLiteral("Quitter l'assistant d'installation"),
-                 {678, 410, 97, 28}, this);
-  Btn_Quit->setObjectName(QStringLiteral("Btn_Quit"));
-  setTabOrder(Btn_Next, Btn_Previous);
-  setTabOrder(Btn_Previous, Btn_Quit);
+  Btn_Previous = MakeButton("Btn_Previous", this);
+  Btn_Quit = MakeButton("Btn_Quit", this);
+  SetTabOrderOf(MainWindowControls(), this);
 
   connect(Btn_Next, &QPushButton::clicked, this, &TForm_Main::Btn_NextClick);
   connect(Btn_Previous, &QPushButton::clicked, this, &TForm_Main::Btn_PreviousClick);
@@ -138,7 +132,7 @@ void TForm_Main::closeEvent(QCloseEvent* event) {
 
 bool TForm_Main::FormCloseQuery() {
   platform::TMessageBoxRequest request;
-  request.text = "Etes vous sur de vouloir quitter l'assistant d'installation ?";
+  request.text = kQuitConfirmText;
   request.icon = platform::TDialogIcon::Question;
   request.buttons = {platform::TDialogButton::Yes, platform::TDialogButton::No};
   request.default_button = platform::TDialogButton::Yes;
@@ -162,11 +156,11 @@ void TForm_Main::Btn_NextClick() {
   if (Showing(Form_Welcome)) {
     Form_Welcome->close();
     ShowPage(Form_Contrat);
-    Btn_Previous->setEnabled(true);
+    SetButtons(TWizardState::Contrat);
   } else if (Showing(Form_Contrat)) {
     Form_Contrat->close();
     ShowPage(Form_Params);
-    SetInstallState();
+    SetButtons(TWizardState::Params);
   } else if (Showing(Form_Params)) {
     Form_Params->Btn_InstallClick();
   }
@@ -176,39 +170,35 @@ void TForm_Main::Btn_PreviousClick() {
   if (Showing(Form_Contrat)) {
     Form_Contrat->close();
     ShowPage(Form_Welcome);
-    Btn_Previous->setEnabled(false);
+    SetButtons(TWizardState::Welcome);
   } else if (Showing(Form_Params)) {
     Form_Params->close();
     ShowPage(Form_Contrat);
-    SetNextState();
+    SetButtons(TWizardState::Contrat);
   }
 }
 
-void TForm_Main::SetNextState() {
-  Btn_Next->setText(QStringLiteral("&Suivant"));
-  Btn_Next->setIcon(Img1->pixmap());
-  Btn_Next->setEnabled(true);
+void TForm_Main::SetButtons(TWizardState state, bool install_enabled) {
+  const TButtonsState buttons = ButtonsIn(state, install_enabled);
+  Btn_Previous->setVisible(buttons.previous_visible);
+  Btn_Previous->setEnabled(buttons.previous_enabled);
+  Btn_Next->setText(QString::fromUtf8(buttons.next_caption));
+  Btn_Next->setIcon((buttons.next_glyph == TNextGlyph::Next ? Img1 : Img2)->pixmap());
+  Btn_Next->setVisible(buttons.next_visible);
+  Btn_Next->setEnabled(buttons.next_enabled);
+  Btn_Quit->setText(QString::fromUtf8(buttons.quit_caption));
 }
 
 void TForm_Main::SetCommittedState() {
-  Btn_Next->setEnabled(false);
-  Btn_Previous->setEnabled(false);
-  Btn_Quit->setText(QStringLiteral("&Terminer"));
+  SetButtons(TWizardState::Installing);
 }
 
 void TForm_Main::ShowFinishPage() {
-  Btn_Next->hide();
-  Btn_Previous->hide();
+  SetButtons(TWizardState::Finish);
   if (Form_Params != nullptr) {
     Form_Params->close();
   }
   ShowPage(Form_Finish);
-}
-
-void TForm_Main::SetInstallState() {
-  Btn_Next->setText(QStringLiteral("&Installer"));
-  Btn_Next->setIcon(Img2->pixmap());
-  Btn_Next->setEnabled(false);
 }
 
 }  // namespace app

@@ -8,7 +8,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/sleeper.h"
+#include "app/wizard/navigation.h"
+#include "app/wizard/sleeper.h"
 
 class QLabel;
 class QPushButton;
@@ -33,10 +34,10 @@ class TForm_Main final : public QWidget {
   void Btn_NextClick();
   void Btn_PreviousClick();
 
-  // The next button's two states: "&Suivant" with the glyph of Img1, enabled; "&Installer"
-  // with the glyph of Img2, disabled until the install-enable rule holds.
-  void SetNextState();
-  void SetInstallState();
+  // Sets the three buttons as `state` shows them (navigation.h): the next button's caption,
+  // glyph (Img1's or Img2's) and enabled state, the previous button's, the quit caption.
+  // `install_enabled` is the install-enable rule's verdict, read on the parameters page.
+  void SetButtons(TWizardState state, bool install_enabled = false);
   // The installation's point of no return: previous and next disabled, the quit button
   // reading "&Terminer".
   void SetCommittedState();

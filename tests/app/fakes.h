@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "app/sleeper.h"
+#include "app/wizard/sleeper.h"
 #include "platform/dialogs.h"
 
 namespace app_test {

@@ -8,13 +8,14 @@
 #include <QTextCursor>
 #include <functional>
 
-#include "app/centring.h"
 #include "app/contrat.h"
 #include "app/folder_picker.h"
 #include "app/framed_edit.h"
 #include "app/params.h"
 #include "app/splash.h"
 #include "app/welcome.h"
+#include "app/wizard/centring.h"
+#include "app/wizard/text_pages.h"
 #include "database/storage/database_error.h"
 #include "wizard_fixture.h"
 
@@ -130,7 +131,7 @@ TEST_F(NavigationTest, AgreementComesBackFromItsFirstLine) {
   Form_Contrat->Memo->moveCursor(QTextCursor::End);
   main_->Btn_Previous->click();
   main_->Btn_Next->click();
-  EXPECT_EQ(Form_Contrat->Memo->toPlainText(), app::ContratText());
+  EXPECT_EQ(Form_Contrat->Memo->toPlainText(), QString::fromStdString(app::ContratText()));
   EXPECT_EQ(Form_Contrat->Memo->textCursor().position(), 0);
   EXPECT_TRUE(Form_Contrat->Memo->isReadOnly());
   // The agreement as the page shows it, line by line.

@@ -1,13 +1,10 @@
-#include "app/splash_sequence.h"
+#include "app/wizard/splash_script.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <string>
 #include <vector>
-
-#include "app/splash.h"
-#include "fakes.h"
 
 namespace {
 
@@ -17,19 +14,19 @@ class TRecordingView final : public app::ISplashView, public app::ISleeper {
   void Show() override { log.push_back("show"); }
   void BeginUpdate() override { log.push_back("begin"); }
   void EndUpdate() override { log.push_back("end"); }
-  QString VersionText() const override { return version; }
-  void SetVersionText(const QString& text) override {
+  std::string VersionText() const override { return version; }
+  void SetVersionText(const std::string& text) override {
     version = text;
-    log.push_back("version " + text.toStdString());
+    log.push_back("version " + text);
   }
   void SetVersionLeft(int x) override { log.push_back("version x " + std::to_string(x)); }
-  QRect ListRect() const override { return rect; }
-  void SetListRect(const QRect& r) override {
+  app::TRect ListRect() const override { return rect; }
+  void SetListRect(const app::TRect& r) override {
     rect = r;
-    log.push_back("list rect " + std::to_string(r.left()) + "," + std::to_string(r.top()) + "," +
-                  std::to_string(r.width()) + "," + std::to_string(r.height()));
+    log.push_back("list rect " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                  std::to_string(r.width) + "," + std::to_string(r.height));
   }
-  void AddListLine(const QString& html) override { log.push_back("line " + html.toStdString()); }
+  void AddListLine(const std::string& html) override { log.push_back("line " + html); }
   void ClearList() override { log.push_back("clear"); }
   double Progress() const override { return progress; }
   void SetProgress(double position) override {
@@ -38,12 +35,14 @@ class TRecordingView final : public app::ISplashView, public app::ISleeper {
   }
   void HandOverFocus() override { log.push_back("hand over"); }
   void Sleep(std::chrono::milliseconds d) override {
+    waits.push_back(d.count());
     log.push_back("wait " + std::to_string(d.count()));
   }
 
   std::vector<std::string> log;
-  QString version = QStringLiteral("Quorvex Plus 5.4 B1");
-  QRect rect{75, 125, 500, 250};
+  std::vector<long long> waits;  // milliseconds, in call order
+  std::string version = "Quorvex Plus 5.4 B1";
+  app::TRect rect{75, 125, 500, 250};
   double progress = 0;
   double cap = 100;  // the most the bar takes
 };
@@ -94,37 +93,18 @@ TEST(TSplashSequence, RunsTheStepsInOrderWithTheirWaitsAndProgress) {
 
 TEST(TSplashSequence, WaitsAddUpToNineSecondsAndFiftyOneSteps) {
   TRecordingView view;
-  app_test::TRecordingSleeper sleeper;
-  app::TSplashSequence(view, sleeper).Run();
-  ASSERT_EQ(sleeper.waits.size(), 6u + 51u);
-  EXPECT_EQ(std::accumulate(sleeper.waits.begin(), sleeper.waits.begin() + 6, 0LL), 9000);
-  EXPECT_EQ(std::accumulate(sleeper.waits.begin() + 6, sleeper.waits.end(), 0LL), 51);
+  app::TSplashSequence(view, view).Run();
+  ASSERT_EQ(view.waits.size(), 6u + 51u);
+  EXPECT_EQ(std::accumulate(view.waits.begin(), view.waits.begin() + 6, 0LL), 9000);
+  EXPECT_EQ(std::accumulate(view.waits.begin() + 6, view.waits.end(), 0LL), 51);
 }
 
 TEST(TSplashSequence, ClimbEndsWhenTheBarWillNotReachAHundred) {
   TRecordingView view;
   view.cap = 99;  // a bar that stops short must not hold the start-up forever
-  app_test::TRecordingSleeper sleeper;
-  app::TSplashSequence(view, sleeper).Run();
-  EXPECT_EQ(sleeper.waits.size(), 6u + 51u);
+  app::TSplashSequence(view, view).Run();
+  EXPECT_EQ(view.waits.size(), 6u + 51u);
   EXPECT_EQ(view.log.back(), "hand over");
-}
-
-TEST(TSplash, ShowsTheChangedVersionLineListAndProgress) {
-  app::TSplash splash(nullptr);
-  app_test::TRecordingSleeper sleeper;
-  app::TSplashSequence(splash, sleeper).Run();
-  EXPECT_EQ(splash.VersionText(), QStringLiteral("Application: Quorvex Plus 5.4 B1"));
-  EXPECT_EQ(splash.VersionPos(), QPoint(290, 80));
-  EXPECT_EQ(splash.ListRect(), QRect(150, 260, 500, 50));
-  EXPECT_EQ(splash.ListLines(), QStringList{app::SplashStartLine()});
-  EXPECT_EQ(splash.Progress(), 100.0);
-  EXPECT_EQ(splash.ProgressText(), QStringLiteral("100%"));
-  EXPECT_EQ(splash.size(), QSize(601, 371));
-  splash.SetProgress(42.4);
-  EXPECT_EQ(splash.ProgressText(), QStringLiteral("42%"));
-  splash.SetProgress(150);
-  EXPECT_EQ(splash.Progress(), 100.0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/splash_sequence.h"
+#include "app/wizard/splash_script.h"
 
 #include <array>
 #include <chrono>
@@ -6,9 +6,9 @@
 namespace app {
 namespace {
 
-QString CheckLine(const char* picture, const QString& text) {
-  return QStringLiteral("<IMG src=\"%1\"><FONT size=\"16\" color=\"#A45302\">%2</FONT><br>")
-      .arg(QLatin1String(picture), text);
+std::string CheckLine(const char* picture, const char* text) {
+  return std::string("<IMG src=\"") + picture + "\"><FONT size=\"16\" color=\"#A45302\">" + text +
+         "</FONT><br>";
 }
 
 struct TCheckStep {
@@ -22,36 +22,36 @@ constexpr std::array<TCheckStep, 5> kCheckSteps = {
 
 }  // namespace
 
-QStringList SplashCheckLines() {
-  return {CheckLine("system", QStringLiteral("Vérification de système...")),
-          CheckLine("package", QStringLiteral("Vérification de package...")),
-          CheckLine("register", QStringLiteral("Vérification de registre...")),
-          CheckLine("folders", QStringLiteral("Préparation de répertoires...")),
-          CheckLine("files", QStringLiteral("Préparation de fichiers..."))};
+std::vector<std::string> SplashCheckLines() {
+  return {CheckLine("system", "Vérification de système..."),
+          CheckLine("package", "Vérification de package..."),
+          CheckLine("register", "Vérification de registre..."),
+          CheckLine("folders", "Préparation de répertoires..."),
+          CheckLine("files", "Préparation de fichiers...")};
 }
 
-QString SplashStartLine() {
-  return QStringLiteral("<FONT size=\"16\" color=\"#A45302\">Démarrage de l'assistant...</FONT>");
+std::string SplashStartLine() {
+  return "<FONT size=\"16\" color=\"#A45302\">Démarrage de l'assistant...</FONT>";
 }
 
 void TSplashSequence::Run() {
   view_.Show();
 
   view_.BeginUpdate();
-  view_.SetVersionText(QStringLiteral("Application: ") + view_.VersionText());
+  view_.SetVersionText("Application: " + view_.VersionText());
   view_.SetVersionLeft(290);
   view_.EndUpdate();
 
-  QRect list = view_.ListRect();
-  list.moveLeft(150);
-  list.moveTop(260);
-  list.setHeight(50);
+  TRect list = view_.ListRect();
+  list.left = 150;
+  list.top = 260;
+  list.height = 50;
   view_.SetListRect(list);
 
   Wait(1000);
-  const QStringList lines = SplashCheckLines();
+  const std::vector<std::string> lines = SplashCheckLines();
   for (std::size_t i = 0; i < kCheckSteps.size(); ++i) {
-    view_.AddListLine(lines[static_cast<qsizetype>(i)]);
+    view_.AddListLine(lines[i]);
     Wait(kCheckSteps[i].wait_ms);
     SetSplashProgress(kCheckSteps[i].progress);
   }

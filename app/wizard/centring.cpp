@@ -1,4 +1,4 @@
-#include "app/centring.h"
+#include "app/wizard/centring.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/sleeper.h"
+#include "app/wizard/sleeper.h"
 
 #include <thread>
 
