@@ -1,11 +1,14 @@
 // The scripted operator: starts the wizard with a short splash, walks it through its pages,
 // installs the product (into the folder D:\Apps, from the package in the current folder),
 // and saves a screenshot of the whole screen at every step into the folder named by its one
-// argument. It prints the screenshots' paths and the addresses the finish page would have
-// opened. The wizard itself reads no arguments; this separate program drives it for
-// scripts/run.sh on a machine without a display.
+// argument, and beside each, as NAME.layout.json, what the main window shows then (every
+// visible named control with its rectangle, text and state, and the focused control; no
+// control while the splash runs, before the main window shows). It prints the screenshots'
+// paths and the addresses the finish page would have opened. The wizard itself reads no arguments;
+// this separate program drives it for scripts/run.sh on a machine without a display.
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/qt/application.h"
@@ -27,6 +31,7 @@
 #include "app/qt/folder_picker.h"
 #include "app/qt/forms.h"
 #include "app/qt/framed_edit.h"
+#include "app/qt/layout_probe.h"
 #include "app/qt/numeric_edit.h"
 #include "app/qt/params.h"
 #include "app/qt/qt_dialogs.h"
@@ -42,12 +47,29 @@ namespace {
 
 QString g_out_dir;
 QStringList g_saved;
+std::vector<std::pair<QString, app::TWindowLayout>> g_layouts;
 
 void SaveScreen(const QString& name) {
   QScreen* const screen = QGuiApplication::primaryScreen();
   const QString path = QDir(g_out_dir).filePath(name + QStringLiteral(".png"));
   screen->grabWindow(0).save(path);
   g_saved << path;
+  // Probed now, written once the tour ends, so that the steps keep their pace.
+  app::TWindowLayout layout;
+  if (app::Form_Main != nullptr) {
+    layout = app::ProbeLayout(*app::Form_Main);
+  }
+  g_layouts.emplace_back(QDir(g_out_dir).filePath(name + QStringLiteral(".layout.json")),
+                         std::move(layout));
+}
+
+void WriteLayouts() {
+  for (const auto& [path, layout] : g_layouts) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      file.write(QByteArray::fromStdString(app::LayoutJson(layout)));
+    }
+  }
 }
 
 // Waits a tenth of each splash wait for real, and photographs the splash while its last
@@ -208,6 +230,7 @@ int main(int argc, char** argv) {
            700);
 
   const int code = application.exec();
+  WriteLayouts();
   for (const QString& path : g_saved) {
     std::printf("screenshot %s\n", qPrintable(path));
   }

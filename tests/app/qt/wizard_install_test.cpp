@@ -13,6 +13,7 @@
 
 #include "app/qt/finish.h"
 #include "app/qt/folder_picker.h"
+#include "app/qt/layout_probe.h"
 #include "app/qt/forms.h"
 #include "app/qt/framed_edit.h"
 #include "app/qt/numeric_edit.h"
@@ -86,6 +87,9 @@ TEST_F(WizardInstallTest, InstallsAndTheFinishPageOpensHomeThenRegistration) {
   EXPECT_TRUE(main_->Btn_Next->isHidden());
   EXPECT_TRUE(main_->Btn_Previous->isHidden());
   EXPECT_EQ(main_->Btn_Quit->text(), QStringLiteral("&Terminer"));
+  EXPECT_EQ(app::LayoutDifferences(app::ExpectedControls(app::TWizardState::Finish, true),
+                                   app::ProbeLayout(*main_)),
+            std::vector<std::string>{});
 
   // Home page first, then the registration page with the summary appended raw; the accented
   // names come back as typed.
