@@ -1,0 +1,39 @@
+#pragma once
+// The finish page as every window builds it: the two pictures and the two congratulation
+// labels on the page, and on the group box GroupBox1 the contact picture and the publisher's
+// contact block (the web site and e-mail as links, the two telephone numbers). What the page
+// does when it shows (read the record back, open the two addresses) is the installation's
+// own: ReadInstallRecord, InstallSummary and RegistrationAddress.
+
+#include <span>
+#include <string>
+
+#include "app/wizard/control_spec.h"
+
+namespace app {
+
+inline constexpr char kFinishPageCaption[] = "Installation terminé";
+
+// Image1, Image2, Label1, Label2 and GroupBox1, relative to the page.
+std::span<const TControlSpec> FinishPageControls();
+// Image3, relative to GroupBox1.
+std::span<const TControlSpec> FinishGroupControls();
+
+inline constexpr TFontSpec kContactCaptionFont{"Tahoma", 13, false};
+inline constexpr TFontSpec kContactValueFont{"Tahoma", 13, true};
+inline constexpr int kContactCaptionLeft = 10;
+inline constexpr int kContactValueLeft = 147;
+
+// A line of the contact block on GroupBox1: its caption, and beside it the value, a link
+// when it has an address to open.
+struct TContactLine {
+  const char* caption;  // UTF-8
+  const char* value_name;
+  const char* value;    // what the value label shows
+  std::string address;  // opened by a click; empty for a plain label
+  int top;
+};
+
+std::span<const TContactLine> ContactLines();
+
+}  // namespace app
