@@ -201,8 +201,9 @@ TEST(DbTool, KilledCommandsLeaveAFileTheCheckPassesOrNames) {
         continue;
       }
       if (check == 1) {
-        // A modify or an append stopped half-way leaves its one record out of a chain or two.
-        EXPECT_LE(findings.size(), 2u) << findings.front();
+        // A modify or an append stopped half-way leaves its one record out of a chain: at most
+        // one finding for each of the table's three indexes.
+        EXPECT_LE(findings.size(), 3u) << findings.front();
       }
       // Every record but the one being written reads back.
       Exit(cd + kDbTool + " dump work.db T > dump.txt 2> /dev/null");
