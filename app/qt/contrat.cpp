@@ -10,7 +10,7 @@ namespace app {
 TForm_Contrat::TForm_Contrat(QWidget* parent)
     : TPage(QString::fromUtf8(kContratPageCaption), parent) {
   setObjectName(QStringLiteral("Form_Contrat"));
-  const TControlSpec& spec = FindControl(ContratPageControls(), "Memo");
+  const TControlDef& spec = FindControl(ContratPageControls(), "Memo");
   Memo = new QPlainTextEdit(this);
   Memo->setObjectName(QStringLiteral("Memo"));
   Memo->setGeometry(ToQRect(spec.rect));

@@ -60,7 +60,7 @@ QLabel* AddContactLine(const QString& caption, const QString& value, int top, QW
   return value_label;
 }
 
-QLabel* MakePagePicture(std::span<const TControlSpec> controls, const char* name,
+QLabel* MakePagePicture(std::span<const TControlDef> controls, const char* name,
                         const QString& resource, QWidget* parent) {
   QLabel* const picture = MakePicture(resource, ToQRect(FindControl(controls, name).rect), parent);
   picture->setObjectName(QString::fromLatin1(name));
@@ -89,12 +89,12 @@ TForm_Finish::TForm_Finish(QWidget* parent)
       tables_(std::make_unique<TInstallTables>()) {
   setObjectName(QStringLiteral("Form_Finish"));
 
-  const std::span<const TControlSpec> controls = FinishPageControls();
+  const std::span<const TControlDef> controls = FinishPageControls();
   Image1 =
       MakePagePicture(controls, "Image1", QStringLiteral(":/pictures/finish_banner.png"), this);
   Image2 = MakePagePicture(controls, "Image2", QStringLiteral(":/pictures/finish_logo.png"), this);
 
-  const TControlSpec& label1 = FindControl(controls, "Label1");
+  const TControlDef& label1 = FindControl(controls, "Label1");
   Label1 = MakeLabel(QString::fromUtf8(label1.text), SpecFont(label1.font), kCaptionColour, this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -103,7 +103,7 @@ TForm_Finish::TForm_Finish(QWidget* parent)
   // its font narrowed, then made smaller, until both lines fit the label's place.
   Label1->setFont(FittingFont(Label1->font(), Label1->text(), Label1->size(), Label1->alignment()));
 
-  const TControlSpec& label2 = FindControl(controls, "Label2");
+  const TControlDef& label2 = FindControl(controls, "Label2");
   Label2 = MakeLabel(QString::fromUtf8(label2.text), SpecFont(label2.font),
                      QColor(0x20, 0x42, 0x7B), this);
   Label2->setObjectName(QStringLiteral("Label2"));

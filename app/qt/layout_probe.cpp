@@ -13,7 +13,7 @@
 #include "app/qt/framed_edit.h"
 #include "app/qt/numeric_edit.h"
 #include "app/qt/smooth_label.h"
-#include "app/wizard/control_spec.h"
+#include "app/wizard/control_table.h"
 
 namespace app {
 namespace {

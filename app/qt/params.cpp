@@ -130,8 +130,8 @@ TForm_Params::TForm_Params(QWidget* parent)
       QStringLiteral("QGroupBox#GroupBox2 { background: transparent; border: 1px solid #C8D8EC;"
                      "  border-radius: 3px; margin: 0px; }"));
 
-  const std::span<const TControlSpec> controls = ParamsPageControls();
-  const TControlSpec& label1 = FindControl(controls, "Label1");
+  const std::span<const TControlDef> controls = ParamsPageControls();
+  const TControlDef& label1 = FindControl(controls, "Label1");
   Label1 = new QLabel(QString::fromUtf8(label1.text), GroupBox2);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(ToQRect(label1.rect));
@@ -140,7 +140,7 @@ TForm_Params::TForm_Params(QWidget* parent)
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   SetTextColour(Label1, QColor(0x1A, 0x42, 0x84));
 
-  const TControlSpec& label7 = FindControl(controls, "Label7");
+  const TControlDef& label7 = FindControl(controls, "Label7");
   Label7 = new TBlinkLabel(QString::fromUtf8(label7.text), QColor(0xEA, 0x00, 0x00),
                            QColor(0x37, 0x9B, 0xFF), GroupBox2);
   Label7->setObjectName(QStringLiteral("Label7"));
@@ -157,7 +157,7 @@ TForm_Params::TForm_Params(QWidget* parent)
       &Edit_Societe, &Edit_Activite, &Edit_Adresse, &Edit_Tel, &Edit_Fax, &Edit_Email, &Edit_URL,
       &Edit_Licence, &Edit_CBank,    &Edit_RC,      &Edit_MF,  &Edit_AI,  &Edit_NIF,   &Edit_NIS};
   std::size_t next_edit = 0;
-  for (const TControlSpec& control : controls) {
+  for (const TControlDef& control : controls) {
     if (control.kind == TControlKind::Edit) {
       *edits[next_edit++] = AddEdit(control);
     }
@@ -175,7 +175,7 @@ TForm_Params::TForm_Params(QWidget* parent)
   QLabel* const path_label = AddCaption("Combo_Path");
   Combo_Path = new TFolderPicker(QStringLiteral("D:"), GroupBox2);
   Combo_Path->setObjectName(QStringLiteral("Combo_Path"));
-  const TControlSpec& path = FindControl(controls, "Combo_Path");
+  const TControlDef& path = FindControl(controls, "Combo_Path");
   Combo_Path->setGeometry(ToQRect(path.rect));
   // Set on the picker itself: GroupBox2's style sheet keeps the form's font from reaching it.
   Combo_Path->setFont(SpecFont(path.font));
@@ -198,7 +198,7 @@ TForm_Params::TForm_Params(QWidget* parent)
       "QProgressBar#PBar::chunk { border-radius: 5px; background: qlineargradient(x1:0, y1:0,"
       "  x2:1, y2:0, stop:0 #84C1FF, stop:1 #1A4284); }"));
 
-  const TControlSpec& install = FindControl(controls, "Btn_Install");
+  const TControlDef& install = FindControl(controls, "Btn_Install");
   Btn_Install = new QPushButton(QString::fromUtf8(install.text), GroupBox2);
   Btn_Install->setObjectName(QStringLiteral("Btn_Install"));
   Btn_Install->setGeometry(ToQRect(install.rect));
@@ -215,7 +215,7 @@ TForm_Params::TForm_Params(QWidget* parent)
   connect(Combo_Path, &TFolderPicker::Changed, this, &TForm_Params::Combo_PathPropertiesChange);
 }
 
-TFramedEdit* TForm_Params::AddEdit(const TControlSpec& control) {
+TFramedEdit* TForm_Params::AddEdit(const TControlDef& control) {
   const std::string name = control.name;
   const std::string key = name.substr(5);  // "Edit_Societe" gives "Societe"
   QLabel* const caption = AddCaption(control.name);

@@ -18,7 +18,7 @@ class QPushButton;
 namespace app {
 
 class TBlinkLabel;
-struct TControlSpec;
+struct TControlDef;
 class TFolderPicker;
 class TFramedEdit;
 class TNumericEdit;
@@ -88,7 +88,7 @@ class TForm_Params final : public TPage {
   // The framed edit `control` ("Edit_Societe") with its label ("Label_Societe") and, for a
   // mandatory field, its red star ("Star_Societe"); its maximum length is its field's
   // (kParamFields).
-  TFramedEdit* AddEdit(const TControlSpec& control);
+  TFramedEdit* AddEdit(const TControlDef& control);
   // The label beside `control` (ParamsPageCaptions), named "Label_" and the control's name
   // after its "Edit_" or "Combo_".
   QLabel* AddCaption(const char* control);

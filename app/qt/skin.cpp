@@ -34,13 +34,13 @@ QFont MsSansSerifFont(int pixel_size, bool bold) {
   return MakeFont(QStringLiteral("MS Sans Serif"), pixel_size, bold);
 }
 
-QFont SpecFont(const TFontSpec& font) {
+QFont SpecFont(const TFontDef& font) {
   return MakeFont(QString::fromLatin1(font.family), font.pixel_size, font.bold);
 }
 
-void SetTabOrderOf(std::span<const TControlSpec> controls, QWidget* form) {
+void SetTabOrderOf(std::span<const TControlDef> controls, QWidget* form) {
   std::map<int, QWidget*> by_rank;
-  for (const TControlSpec& control : controls) {
+  for (const TControlDef& control : controls) {
     if (control.tab_order != kNoTabStop) {
       by_rank[control.tab_order] = form->findChild<QWidget*>(QString::fromLatin1(control.name));
     }

@@ -9,7 +9,7 @@
 #include <QString>
 #include <span>
 
-#include "app/wizard/control_spec.h"
+#include "app/wizard/control_table.h"
 
 class QLabel;
 class QWidget;
@@ -24,14 +24,14 @@ QFont TahomaFont(int pixel_size, bool bold = false);
 QFont MsSansSerifFont(int pixel_size, bool bold = false);
 
 // A font the forms name, with the fallbacks above.
-QFont SpecFont(const TFontSpec& font);
+QFont SpecFont(const TFontDef& font);
 
 inline QRect ToQRect(const TRect& rect) {
   return QRect(rect.left, rect.top, rect.width, rect.height);
 }
 
 // Chains the tab order of `form`'s children named in `controls` by their ranks.
-void SetTabOrderOf(std::span<const TControlSpec> controls, QWidget* form);
+void SetTabOrderOf(std::span<const TControlDef> controls, QWidget* form);
 
 // A picture stretched over `layout` (left, top, width, height in `parent`), from a resource.
 QLabel* MakePicture(const QString& resource, const QRect& layout, QWidget* parent);

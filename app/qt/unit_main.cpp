@@ -24,7 +24,7 @@ namespace app {
 namespace {
 
 QPushButton* MakeButton(const char* name, QWidget* parent) {
-  const TControlSpec& spec = FindControl(MainWindowControls(), name);
+  const TControlDef& spec = FindControl(MainWindowControls(), name);
   auto* const button = new QPushButton(QString::fromUtf8(spec.text), parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(ToQRect(spec.rect));
@@ -36,7 +36,7 @@ QPushButton* MakeButton(const char* name, QWidget* parent) {
 }
 
 QLabel* MakeMainPicture(const char* name, const QString& resource, QWidget* parent) {
-  const TControlSpec& spec = FindControl(MainWindowControls(), name);
+  const TControlDef& spec = FindControl(MainWindowControls(), name);
   QLabel* const picture = MakePicture(resource, ToQRect(spec.rect), parent);
   picture->setObjectName(QString::fromLatin1(name));
   picture->setVisible(spec.visible);

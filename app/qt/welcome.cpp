@@ -8,7 +8,7 @@ namespace app {
 namespace {
 
 TSmoothLabel* MakeLabel(const char* name, const QColor& colour, QWidget* page) {
-  const TControlSpec& spec = FindControl(WelcomePageControls(), name);
+  const TControlDef& spec = FindControl(WelcomePageControls(), name);
   auto* const label = new TSmoothLabel(QString::fromUtf8(spec.text), colour, page);
   label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(ToQRect(spec.rect));

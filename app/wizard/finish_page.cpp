@@ -8,7 +8,7 @@ namespace app {
 namespace {
 
 // clang-format off
-constexpr TControlSpec kFinishPageControls[] = {
+constexpr TControlDef kFinishPageControls[] = {
     {"Image1", TControlKind::Picture, {0, -83, 632, 197}, kMsSansSerif11, kNoTabStop, "", "",
      true, true},
     {"Image2", TControlKind::Picture, {5, 15, 241, 97}, kMsSansSerif11, kNoTabStop, "", "", true,
@@ -23,7 +23,7 @@ constexpr TControlSpec kFinishPageControls[] = {
      true, true},
 };
 
-constexpr TControlSpec kFinishGroupControls[] = {
+constexpr TControlDef kFinishGroupControls[] = {
     {"Image3", TControlKind::Picture, {533, 195, 81, 88}, kMsSansSerif11, kNoTabStop, "", "",
      true, true},
 };
@@ -31,11 +31,11 @@ constexpr TControlSpec kFinishGroupControls[] = {
 
 }  // namespace
 
-std::span<const TControlSpec> FinishPageControls() {
+std::span<const TControlDef> FinishPageControls() {
   return kFinishPageControls;
 }
 
-std::span<const TControlSpec> FinishGroupControls() {
+std::span<const TControlDef> FinishGroupControls() {
   return kFinishGroupControls;
 }
 

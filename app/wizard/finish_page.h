@@ -8,19 +8,19 @@
 #include <span>
 #include <string>
 
-#include "app/wizard/control_spec.h"
+#include "app/wizard/control_table.h"
 
 namespace app {
 
 inline constexpr char kFinishPageCaption[] = "Installation terminé";
 
 // Image1, Image2, Label1, Label2 and GroupBox1, relative to the page.
-std::span<const TControlSpec> FinishPageControls();
+std::span<const TControlDef> FinishPageControls();
 // Image3, relative to GroupBox1.
-std::span<const TControlSpec> FinishGroupControls();
+std::span<const TControlDef> FinishGroupControls();
 
-inline constexpr TFontSpec kContactCaptionFont{"Tahoma", 13, false};
-inline constexpr TFontSpec kContactValueFont{"Tahoma", 13, true};
+inline constexpr TFontDef kContactCaptionFont{"Tahoma", 13, false};
+inline constexpr TFontDef kContactValueFont{"Tahoma", 13, true};
 inline constexpr int kContactCaptionLeft = 10;
 inline constexpr int kContactValueLeft = 147;
 

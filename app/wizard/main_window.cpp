@@ -4,7 +4,7 @@ namespace app {
 namespace {
 
 // clang-format off
-constexpr TControlSpec kMainWindowControls[] = {
+constexpr TControlDef kMainWindowControls[] = {
     {"Image1", TControlKind::Picture, {0, 0, 153, 401}, kMainWindowFont, kNoTabStop, "", "",
      true, true},
     // The next button's glyph in its next state, then in its install state: never shown
@@ -26,7 +26,7 @@ constexpr TControlSpec kMainWindowControls[] = {
 
 }  // namespace
 
-std::span<const TControlSpec> MainWindowControls() {
+std::span<const TControlDef> MainWindowControls() {
   return kMainWindowControls;
 }
 

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "app/wizard/control_spec.h"
+#include "app/wizard/control_table.h"
 
 namespace app {
 
@@ -13,7 +13,7 @@ inline constexpr char kMainWindowCaption[] = "Software ZELMORIC Installer v  3.6
 inline constexpr char kApplicationTitle[] = "Software ZELMORIC Installer";
 inline constexpr int kMainClientWidth = 784;
 inline constexpr int kMainClientHeight = 442;
-inline constexpr TFontSpec kMainWindowFont = kMsSansSerif11;
+inline constexpr TFontDef kMainWindowFont = kMsSansSerif11;
 
 // The next button's captions, in its next and install states, and the quit button's, before
 // and after the installation's point of no return.
@@ -27,6 +27,6 @@ inline constexpr char kQuitConfirmText[] =
     "Etes vous sur de vouloir quitter l'assistant d'installation ?";
 
 // The main window's controls in creation order, at creation (the welcome page's state).
-std::span<const TControlSpec> MainWindowControls();
+std::span<const TControlDef> MainWindowControls();
 
 }  // namespace app

@@ -4,10 +4,10 @@ namespace app {
 namespace {
 
 constexpr TControlKind kEdit = TControlKind::Edit;
-constexpr TFontSpec kEditFont = kParamsEditFont;
+constexpr TFontDef kEditFont = kParamsEditFont;
 
 // clang-format off
-constexpr TControlSpec kParamsPageControls[] = {
+constexpr TControlDef kParamsPageControls[] = {
     {"Label1", TControlKind::Label, {8, 8, 569, 112}, kParamsInstructionsFont, kNoTabStop,
      "Veuillez SVP faire suivre les étapes nécessaires pour une installation complète.\n"
      "\n"
@@ -78,7 +78,7 @@ constexpr TParamsCaption kParamsPageCaptions[] = {
 
 }  // namespace
 
-std::span<const TControlSpec> ParamsPageControls() {
+std::span<const TControlDef> ParamsPageControls() {
   return kParamsPageControls;
 }
 

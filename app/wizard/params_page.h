@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "app/wizard/control_spec.h"
+#include "app/wizard/control_table.h"
 
 namespace app {
 
@@ -15,10 +15,10 @@ inline constexpr char kParamsPageCaption[] = "Paramètres";
 // GroupBox2 on the page; every control below lies on it, its rectangle relative to it.
 inline constexpr TRect kParamsGroupRect{3, -1, 626, 399};
 
-inline constexpr TFontSpec kParamsEditFont{"Tahoma", 12, false};
-inline constexpr TFontSpec kParamsLabelFont{"MS Sans Serif", 12, true};
-inline constexpr TFontSpec kParamsStarFont{"MS Sans Serif", 15, true};
-inline constexpr TFontSpec kParamsInstructionsFont{"Tahoma", 12, true};
+inline constexpr TFontDef kParamsEditFont{"Tahoma", 12, false};
+inline constexpr TFontDef kParamsLabelFont{"MS Sans Serif", 12, true};
+inline constexpr TFontDef kParamsStarFont{"MS Sans Serif", 15, true};
+inline constexpr TFontDef kParamsInstructionsFont{"Tahoma", 12, true};
 
 // The instructions' first numbered line up to its parentheses, where a star sits between
 // them (two blanks wide).
@@ -30,7 +30,7 @@ inline constexpr int kInstructionsStarTop = 38;
 
 // The page's controls in creation order, which is the tab order of those that take the
 // focus.
-std::span<const TControlSpec> ParamsPageControls();
+std::span<const TControlDef> ParamsPageControls();
 
 // A label left of a control, and the red star after it when the field is mandatory.
 struct TParamsCaption {

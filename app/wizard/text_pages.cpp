@@ -5,10 +5,10 @@
 namespace app {
 namespace {
 
-constexpr TFontSpec kTahoma21{"Tahoma", 21, false};
+constexpr TFontDef kTahoma21{"Tahoma", 21, false};
 
 // clang-format off
-constexpr TControlSpec kWelcomePageControls[] = {
+constexpr TControlDef kWelcomePageControls[] = {
     {"SmoothLabel1", TControlKind::Label, {48, 21, 521, 68}, {"Tahoma", 27, false}, kNoTabStop,
      "Bienvenu dans l'assistant d'installation de Software ZELMORIC", "", true, true},
     {"SmoothLabel2", TControlKind::Label, {1, 112, 616, 50}, kTahoma21, kNoTabStop,
@@ -21,7 +21,7 @@ constexpr TControlSpec kWelcomePageControls[] = {
 };
 
 // The memo's text is ContratText(), set when the page is made.
-constexpr TControlSpec kContratPageControls[] = {
+constexpr TControlDef kContratPageControls[] = {
     {"Memo", TControlKind::Memo, {0, 0, 631, 402}, {"Tahoma", 15, false}, kNoTabStop, "", "",
      true, true},
 };
@@ -29,11 +29,11 @@ constexpr TControlSpec kContratPageControls[] = {
 
 }  // namespace
 
-std::span<const TControlSpec> WelcomePageControls() {
+std::span<const TControlDef> WelcomePageControls() {
   return kWelcomePageControls;
 }
 
-std::span<const TControlSpec> ContratPageControls() {
+std::span<const TControlDef> ContratPageControls() {
   return kContratPageControls;
 }
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "app/wizard/control_spec.h"
+#include "app/wizard/control_table.h"
 
 namespace app {
 
@@ -14,10 +14,10 @@ inline constexpr char kWelcomePageCaption[] = "Welcome";
 inline constexpr char kContratPageCaption[] = "Contrat";
 
 // SmoothLabel1 to SmoothLabel3 (black, black, #A2BDFD), relative to the page.
-std::span<const TControlSpec> WelcomePageControls();
+std::span<const TControlDef> WelcomePageControls();
 
 // Memo, covering the page.
-std::span<const TControlSpec> ContratPageControls();
+std::span<const TControlDef> ContratPageControls();
 
 // The memo's seven lines joined by "\n", the last one the publisher's home page. UTF-8.
 std::string ContratText();

@@ -4,7 +4,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "app/wizard/control_spec.h"
+#include "app/wizard/control_table.h"
 #include "app/wizard/finish_page.h"
 #include "app/wizard/main_window.h"
 #include "app/wizard/params_page.h"
@@ -19,9 +19,9 @@ TRect Offset(const TRect& rect, const TRect& by) {
 
 // The visible controls of `controls`, moved by `origin` (where their parent lies in the main
 // window).
-void AddVisible(const char* form, std::span<const TControlSpec> controls, const TRect& origin,
+void AddVisible(const char* form, std::span<const TControlDef> controls, const TRect& origin,
                 std::vector<TControlState>& into) {
-  for (const TControlSpec& control : controls) {
+  for (const TControlDef& control : controls) {
     if (control.visible) {
       into.push_back({form, control.name, std::string(ControlKindName(control.kind)),
                       Offset(control.rect, origin), control.text, control.enabled, true});

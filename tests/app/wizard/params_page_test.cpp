@@ -14,7 +14,7 @@ namespace {
 // take any length and record nothing, a mandatory field without its star would not say so.
 TEST(ParamsPage, EveryEditIsAFieldAndEveryStarAMandatoryOne) {
   std::set<std::string> edits;
-  for (const app::TControlSpec& control : app::ParamsPageControls()) {
+  for (const app::TControlDef& control : app::ParamsPageControls()) {
     if (control.kind == app::TControlKind::Edit) {
       SCOPED_TRACE(control.name);
       const std::string name = control.name;
@@ -44,7 +44,7 @@ TEST(ParamsPage, EveryEditIsAFieldAndEveryStarAMandatoryOne) {
 }
 
 TEST(ParamsPage, EveryInputHasItsLabel) {
-  for (const app::TControlSpec& control : app::ParamsPageControls()) {
+  for (const app::TControlDef& control : app::ParamsPageControls()) {
     if (control.kind == app::TControlKind::Edit || control.kind == app::TControlKind::NumericEdit ||
         control.kind == app::TControlKind::FolderPicker) {
       SCOPED_TRACE(control.name);

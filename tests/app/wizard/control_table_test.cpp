@@ -1,4 +1,4 @@
-#include "app/wizard/control_spec.h"
+#include "app/wizard/control_table.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 struct TForm {
   const char* name;
-  std::span<const app::TControlSpec> controls;
+  std::span<const app::TControlDef> controls;
 };
 
 std::vector<TForm> Forms() {
@@ -32,7 +32,7 @@ TEST(ControlTables, NamesAreUniqueAndTabOrdersRunFromZeroWithoutGaps) {
     std::set<std::string> names;
     std::set<int> ranks;
     int focusable = 0;
-    for (const app::TControlSpec& control : form.controls) {
+    for (const app::TControlDef& control : form.controls) {
       EXPECT_TRUE(names.insert(control.name).second) << control.name;
       if (control.tab_order != app::kNoTabStop) {
         ++focusable;

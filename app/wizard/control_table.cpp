@@ -1,4 +1,4 @@
-#include "app/wizard/control_spec.h"
+#include "app/wizard/control_table.h"
 
 #include <stdexcept>
 #include <string>
@@ -31,8 +31,8 @@ std::string_view ControlKindName(TControlKind kind) {
   return "control";
 }
 
-const TControlSpec& FindControl(std::span<const TControlSpec> controls, std::string_view name) {
-  for (const TControlSpec& control : controls) {
+const TControlDef& FindControl(std::span<const TControlDef> controls, std::string_view name) {
+  for (const TControlDef& control : controls) {
     if (name == control.name) {
       return control;
     }

@@ -29,26 +29,26 @@ enum class TControlKind : std::uint8_t {
 std::string_view ControlKindName(TControlKind kind);
 
 // A font by the family the forms name, at a height in pixels.
-struct TFontSpec {
+struct TFontDef {
   const char* family;  // "Tahoma" or "MS Sans Serif"; a window may stand another in
   int pixel_size;
   bool bold;
 
-  friend bool operator==(const TFontSpec&, const TFontSpec&) = default;
+  friend bool operator==(const TFontDef&, const TFontDef&) = default;
 };
 
-inline constexpr TFontSpec kTahoma13Bold{"Tahoma", 13, true};
-inline constexpr TFontSpec kMsSansSerif11{"MS Sans Serif", 11, false};
+inline constexpr TFontDef kTahoma13Bold{"Tahoma", 13, true};
+inline constexpr TFontDef kMsSansSerif11{"MS Sans Serif", 11, false};
 
 // Tab order: the control's rank among its form's focusable controls; none for a control the
 // tab key never reaches.
 inline constexpr int kNoTabStop = -1;
 
-struct TControlSpec {
+struct TControlDef {
   const char* name;  // the control's name, as the window names its own object
   TControlKind kind;
   TRect rect;  // relative to the form that holds the control
-  TFontSpec font;
+  TFontDef font;
   int tab_order;     // kNoTabStop for none
   const char* text;  // caption or content at creation, UTF-8; "" for none
   const char* hint;  // balloon hint, UTF-8; "" for none
@@ -58,6 +58,6 @@ struct TControlSpec {
 
 // The control named `name` in `controls`; raises std::out_of_range when there is none (a
 // programming error in a window that names a control its table lacks).
-const TControlSpec& FindControl(std::span<const TControlSpec> controls, std::string_view name);
+const TControlDef& FindControl(std::span<const TControlDef> controls, std::string_view name);
 
 }  // namespace app
