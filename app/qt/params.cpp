@@ -1,7 +1,6 @@
 #include "app/qt/params.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,7 +23,6 @@
 #include "app/qt/text_1252.h"
 #include "app/qt/unit_main.h"
 #include "app/wizard/params_page.h"
-#include "platform/dialogs.h"
 
 namespace app {
 namespace {
@@ -48,67 +46,6 @@ int InstructionStarLeft(const QLabel* label) {
   return gap_middle - star_metrics.horizontalAdvance(QLatin1Char('*')) / 2;
 }
 
-// The page's side of the procedure. The procedure keeps the event loop waiting until it
-// ends, so the page lets the toolkit repaint (the bar at each value, any place uncovered)
-// while taking no input from the operator; the main window refuses to close meanwhile.
-class TPageObserver final : public IInstallObserver {
- public:
-  // `committed` is the page's flag, set at the point of no return.
-  TPageObserver(TForm_Params& page, bool& committed) : page_(page), committed_(committed) {}
-
-  void Progress(int percent) override {
-    page_.PBar->setValue(percent);
-    Repaint();
-    page_.PBar->repaint();
-    if (page_.OnProgressShown) {
-      page_.OnProgressShown(percent);
-    }
-  }
-
-  void Working() override {
-    if (since_repaint_.hasExpired(kRepaintIntervalMs)) {
-      Repaint();
-    }
-  }
-
-  void Committed() override {
-    committed_ = true;
-    if (Form_Main != nullptr) {
-      Form_Main->SetCommittedState();
-    }
-    Repaint();
-  }
-
- private:
-  static constexpr qint64 kRepaintIntervalMs = 50;
-
-  void Repaint() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    since_repaint_.start();
-  }
-
-  TForm_Params& page_;
-  bool& committed_;
-  QElapsedTimer since_repaint_;
-};
-
-// Marks the main window busy for as long as the procedure runs, whatever way it ends.
-class TInstallingGuard final {
- public:
-  TInstallingGuard() {
-    if (Form_Main != nullptr) {
-      Form_Main->SetInstalling(true);
-    }
-  }
-  ~TInstallingGuard() {
-    if (Form_Main != nullptr) {
-      Form_Main->SetInstalling(false);
-    }
-  }
-  TInstallingGuard(const TInstallingGuard&) = delete;
-  TInstallingGuard& operator=(const TInstallingGuard&) = delete;
-};
-
 void SetTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, colour);
@@ -118,8 +55,7 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 }  // namespace
 
 TForm_Params::TForm_Params(QWidget* parent)
-    : TPage(QString::fromUtf8(kParamsPageCaption), parent),
-      installation_(std::make_unique<TInstallation>()) {
+    : TPage(QString::fromUtf8(kParamsPageCaption), parent) {
   setObjectName(QStringLiteral("Form_Params"));
 
   GroupBox2 = new QGroupBox(this);
@@ -295,17 +231,23 @@ TInstallValues TForm_Params::InstallValues() const {
 }
 
 void TForm_Params::Btn_InstallClick() {
-  if (committed_) {
-    return;  // an installation has begun from this page: it is never run twice
+  if (Form_Main != nullptr) {
+    Form_Main->Wizard().Install();
   }
-  TPageObserver observer(*this, committed_);
-  TInstallOutcome outcome = TInstallOutcome::Stopped;
-  {
-    const TInstallingGuard installing;
-    outcome = installation_->Run(InstallValues(), platform::Dialogs(), observer);
-  }
-  if (outcome == TInstallOutcome::Installed && Form_Main != nullptr) {
-    Form_Main->ShowFinishPage();
+}
+
+TInstallation& TForm_Params::Installation() {
+  return Form_Main->Wizard().Installation();
+}
+
+void TForm_Params::ShowProgress(int percent) {
+  PBar->setValue(percent);
+  // The procedure keeps the event loop waiting until it ends: the toolkit repaints here
+  // (the bar, any place uncovered) while the operator's input waits.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  PBar->repaint();
+  if (OnProgressShown) {
+    OnProgressShown(percent);
   }
 }
 
@@ -340,10 +282,8 @@ void TForm_Params::Combo_PathPropertiesChange() {
 }
 
 void TForm_Params::ApplyInstallEnableRule() {
-  // Past the point of no return the button stays disabled, whatever is typed: the
-  // installation cannot be repeated.
-  if (Form_Main != nullptr && !committed_) {
-    Form_Main->Btn_Next->setEnabled(InstallEnabled(InstallValues()));
+  if (Form_Main != nullptr) {
+    Form_Main->Wizard().FieldsChanged();
   }
 }
 

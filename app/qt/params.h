@@ -4,10 +4,9 @@
 // procedure runs from this page and reports its progress on PBar.
 
 #include <functional>
-#include <memory>
 
 #include "app/core/install.h"
-#include "app/core/install_enable_rule.h"
+#include "app/core/install_values.h"
 #include "app/qt/page.h"
 
 class QGroupBox;
@@ -31,18 +30,19 @@ class TForm_Params final : public TPage {
 
   ~TForm_Params() override;
 
-  // The installation procedure. The main window calls it when the enabled "&Installer"
-  // button is pressed; the sender is not used. On success it hands over to the finish page;
-  // an error after the commit point passes on to the application's error report. Once an
-  // installation has passed its commit point, the page never runs another.
+  // The hidden install button: runs the wizard's installation (TWizard::Install), which the
+  // main window's next button also runs on this page.
   void Btn_InstallClick();
 
   // Every value the installation records, in Windows-1252.
   TInstallValues InstallValues() const;
 
   // The procedure with the page's archive and table components (Archiver, Config_tbl,
-  // Societe_tbl).
-  TInstallation& Installation() { return *installation_; }
+  // Societe_tbl): the wizard's, made anew for each parameters page. Needs the main window.
+  TInstallation& Installation();
+  // Sets PBar to `percent` and repaints it at once, letting the window repaint meanwhile but
+  // taking no input.
+  void ShowProgress(int percent);
 
   // Called each time the progress bar has been repainted with a new value; for scripted
   // operators that photograph the installation.
@@ -82,7 +82,7 @@ class TForm_Params final : public TPage {
   void Edit_TelChange();
   void Edit_LicenceChange();
   void Combo_PathPropertiesChange();
-  // Enables or disables the main window's next button by the install-enable rule.
+  // Tells the wizard that a field changed: the next button follows the install-enable rule.
   void ApplyInstallEnableRule();
 
   // The framed edit `control` ("Edit_Societe") with its label ("Label_Societe") and, for a
@@ -98,9 +98,6 @@ class TForm_Params final : public TPage {
   // at its own place or right after the label's measured text, whichever is further right,
   // and the label moves left when the two would run into the edit.
   void PlaceBeside(QLabel* caption, QLabel* star, int edit_left);
-
-  std::unique_ptr<TInstallation> installation_;
-  bool committed_ = false;  // the installation passed its point of no return
 };
 
 }  // namespace app

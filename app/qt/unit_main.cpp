@@ -1,12 +1,14 @@
 #include "app/qt/unit_main.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <initializer_list>
 
 #include "app/qt/contrat.h"
 #include "app/qt/finish.h"
@@ -18,7 +20,6 @@
 #include "app/wizard/centring.h"
 #include "app/wizard/main_window.h"
 #include "app/wizard/splash_script.h"
-#include "platform/dialogs.h"
 
 namespace app {
 namespace {
@@ -84,6 +85,7 @@ TForm_Main::TForm_Main(ISleeper& sleeper, QWidget* parent)
   connect(Btn_Previous, &QPushButton::clicked, this, &TForm_Main::Btn_PreviousClick);
   connect(Btn_Quit, &QPushButton::clicked, this, &TForm_Main::Btn_QuitClick);
 
+  wizard_ = std::make_unique<TWizard>(static_cast<IWizardWindow&>(*this));
   splash_ = std::make_unique<TSplash>(this);
   Splash = splash_.get();
   FormCreate(sleeper);
@@ -119,32 +121,31 @@ void TForm_Main::FormShow() {
     const TWindowOrigin origin = CentredOrigin(area.width(), area.height());
     move(area.x() + origin.left, area.y() + origin.top);
   }
-  ShowPage(Form_Welcome);
+  wizard_->Start();
 }
 
 void TForm_Main::closeEvent(QCloseEvent* event) {
-  if (!installing_ && FormCloseQuery()) {
+  if (wizard_->CloseAllowed()) {
     event->accept();
   } else {
     event->ignore();
   }
 }
 
-bool TForm_Main::FormCloseQuery() {
-  platform::TMessageBoxRequest request;
-  request.text = kQuitConfirmText;
-  request.icon = platform::TDialogIcon::Question;
-  request.buttons = {platform::TDialogButton::Yes, platform::TDialogButton::No};
-  request.default_button = platform::TDialogButton::Yes;
-  return platform::Dialogs().MessageBox(request) == platform::TDialogButton::Yes;
-}
-
 void TForm_Main::Btn_QuitClick() {
   close();
 }
 
+void TForm_Main::Btn_NextClick() {
+  wizard_->Next();
+}
+
+void TForm_Main::Btn_PreviousClick() {
+  wizard_->Previous();
+}
+
 template <class TPageForm>
-void TForm_Main::ShowPage(QPointer<TPageForm>& reference) {
+void TForm_Main::ShowPageIn(QPointer<TPageForm>& reference) {
   // Parented into the page area, the page lives as long as the main window, which lives
   // until the program ends; a page left behind stays hidden.
   auto* const page = new TPageForm(Panel_Work_Area);
@@ -152,34 +153,31 @@ void TForm_Main::ShowPage(QPointer<TPageForm>& reference) {
   page->ShowIn(Panel_Work_Area);
 }
 
-void TForm_Main::Btn_NextClick() {
-  if (Showing(Form_Welcome)) {
-    Form_Welcome->close();
-    ShowPage(Form_Contrat);
-    SetButtons(TWizardState::Contrat);
-  } else if (Showing(Form_Contrat)) {
-    Form_Contrat->close();
-    ShowPage(Form_Params);
-    SetButtons(TWizardState::Params);
-  } else if (Showing(Form_Params)) {
-    Form_Params->Btn_InstallClick();
+void TForm_Main::ShowPage(TWizardState page) {
+  for (TPage* const shown : std::initializer_list<TPage*>{Form_Welcome, Form_Contrat, Form_Params}) {
+    if (Showing(shown)) {
+      shown->close();
+    }
+  }
+  switch (page) {
+    case TWizardState::Welcome:
+      ShowPageIn(Form_Welcome);
+      break;
+    case TWizardState::Contrat:
+      ShowPageIn(Form_Contrat);
+      break;
+    case TWizardState::Params:
+      ShowPageIn(Form_Params);
+      break;
+    case TWizardState::Finish:
+      ShowPageIn(Form_Finish);
+      break;
+    case TWizardState::Installing:
+      break;
   }
 }
 
-void TForm_Main::Btn_PreviousClick() {
-  if (Showing(Form_Contrat)) {
-    Form_Contrat->close();
-    ShowPage(Form_Welcome);
-    SetButtons(TWizardState::Welcome);
-  } else if (Showing(Form_Params)) {
-    Form_Params->close();
-    ShowPage(Form_Contrat);
-    SetButtons(TWizardState::Contrat);
-  }
-}
-
-void TForm_Main::SetButtons(TWizardState state, bool install_enabled) {
-  const TButtonsState buttons = ButtonsIn(state, install_enabled);
+void TForm_Main::SetButtons(const TButtonsState& buttons) {
   Btn_Previous->setVisible(buttons.previous_visible);
   Btn_Previous->setEnabled(buttons.previous_enabled);
   Btn_Next->setText(QString::fromUtf8(buttons.next_caption));
@@ -189,16 +187,18 @@ void TForm_Main::SetButtons(TWizardState state, bool install_enabled) {
   Btn_Quit->setText(QString::fromUtf8(buttons.quit_caption));
 }
 
-void TForm_Main::SetCommittedState() {
-  SetButtons(TWizardState::Installing);
+TInstallValues TForm_Main::ParamValues() const {
+  return Form_Params != nullptr ? Form_Params->InstallValues() : TInstallValues{};
 }
 
-void TForm_Main::ShowFinishPage() {
-  SetButtons(TWizardState::Finish);
+void TForm_Main::ShowInstallProgress(int percent) {
   if (Form_Params != nullptr) {
-    Form_Params->close();
+    Form_Params->ShowProgress(percent);
   }
-  ShowPage(Form_Finish);
+}
+
+void TForm_Main::Redraw() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace app

@@ -1,15 +1,16 @@
 #pragma once
-// The wizard's main window: a fixed frame with the side banner, the page area that hosts the
-// current page, and the previous, next and quit buttons. Its creation runs the splash
-// sequence; its first showing centres it and shows the welcome page; every close asks for
-// confirmation. The next and previous buttons move between the pages.
+// The wizard's main window on Qt: a fixed frame with the side banner, the page area that hosts
+// the current page, and the previous, next and quit buttons. Its creation runs the splash
+// sequence; its first showing centres it and starts the wizard (TWizard), which decides
+// everything else: the page shown, the buttons, the close confirmation, the installation. The
+// window reports the operator's actions to it and draws what it is told.
 
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 
-#include "app/wizard/navigation.h"
 #include "app/wizard/sleeper.h"
+#include "app/wizard/wizard.h"
 
 class QLabel;
 class QPushButton;
@@ -18,7 +19,7 @@ namespace app {
 
 class TSplash;
 
-class TForm_Main final : public QWidget {
+class TForm_Main final : public QWidget, private IWizardWindow {
   Q_OBJECT
 
  public:
@@ -34,20 +35,8 @@ class TForm_Main final : public QWidget {
   void Btn_NextClick();
   void Btn_PreviousClick();
 
-  // Sets the three buttons as `state` shows them (navigation.h): the next button's caption,
-  // glyph (Img1's or Img2's) and enabled state, the previous button's, the quit caption.
-  // `install_enabled` is the install-enable rule's verdict, read on the parameters page.
-  void SetButtons(TWizardState state, bool install_enabled = false);
-  // The installation's point of no return: previous and next disabled, the quit button
-  // reading "&Terminer".
-  void SetCommittedState();
-  // True while the installation procedure runs: the window then takes no input, and a close
-  // asked meanwhile (from the title bar) is refused without a question.
-  bool Installing() const { return installing_; }
-  void SetInstalling(bool installing) { installing_ = installing; }
-  // The hand-over after a successful installation: previous and next hidden, the
-  // parameters page closed, a new finish page shown.
-  void ShowFinishPage();
+  // The wizard this window shows; it lives as long as the window.
+  TWizard& Wizard() { return *wizard_; }
 
   // Every control below is owned by the form.
   QLabel* Image1;
@@ -66,17 +55,22 @@ class TForm_Main final : public QWidget {
  private:
   void FormCreate(ISleeper& sleeper);
   void FormShow();
-  // Asks the operator; true allows the close.
-  bool FormCloseQuery();
 
   // Creates a new page, stores it in `reference` (the page there before stays alive,
   // hidden) and shows it in the page area.
   template <class TPageForm>
-  void ShowPage(QPointer<TPageForm>& reference);
+  void ShowPageIn(QPointer<TPageForm>& reference);
+
+  // IWizardWindow
+  void ShowPage(TWizardState page) override;
+  void SetButtons(const TButtonsState& buttons) override;
+  TInstallValues ParamValues() const override;
+  void ShowInstallProgress(int percent) override;
+  void Redraw() override;
 
   std::unique_ptr<TSplash> splash_;
+  std::unique_ptr<TWizard> wizard_;
   bool shown_ = false;
-  bool installing_ = false;
 };
 
 }  // namespace app

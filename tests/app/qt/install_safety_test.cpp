@@ -16,7 +16,7 @@
 #include "app/core/unattended.h"
 #include "app/core/uninstall.h"
 #include "app/core/uninstall_record.h"
-#include "fakes.h"
+#include "tests/app/fakes.h"
 #include "install_fixture.h"
 #include "platform/code_page.h"
 #include "platform/registry.h"

@@ -11,7 +11,7 @@
 #include "app/qt/numeric_edit.h"
 #include "app/qt/text_1252.h"
 #include "database/access/value_convert.h"
-#include "fakes.h"
+#include "tests/app/fakes.h"
 #include "install_fixture.h"
 #include "platform/code_page.h"
 #include "platform/local_time.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/wizard/splash_script.h"
-#include "fakes.h"
+#include "tests/app/fakes.h"
 
 namespace {
 

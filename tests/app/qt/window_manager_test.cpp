@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "app/qt/unit_main.h"
-#include "fakes.h"
+#include "tests/app/fakes.h"
 
 namespace {
 

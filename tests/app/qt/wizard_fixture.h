@@ -11,7 +11,7 @@
 
 #include "app/qt/forms.h"
 #include "app/qt/unit_main.h"
-#include "fakes.h"
+#include "tests/app/fakes.h"
 
 namespace app_test {
 

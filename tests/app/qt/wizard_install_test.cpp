@@ -23,7 +23,7 @@
 #include "app/qt/unit_main.h"
 #include "app/qt/url_opening.h"
 #include "database/access/value_convert.h"
-#include "fakes.h"
+#include "tests/app/fakes.h"
 #include "install_fixture.h"
 #include "platform/code_page.h"
 #include "platform/local_time.h"

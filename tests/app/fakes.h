@@ -1,9 +1,11 @@
 #pragma once
 // Stand-ins for the wizard's tests: a sleeper that only records, and dialogs that answer
-// from a script and record what they were asked.
+// from a script and record what they were asked (running `on_ask` first, while the box would
+// be open).
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "app/wizard/sleeper.h"
@@ -21,6 +23,9 @@ class TScriptedDialogs final : public platform::IDialogs {
  public:
   platform::TDialogButton MessageBox(const platform::TMessageBoxRequest& request) override {
     requests.push_back(request);
+    if (on_ask) {
+      on_ask();
+    }
     if (answers.empty()) {
       return platform::TDialogButton::None;
     }
@@ -31,6 +36,7 @@ class TScriptedDialogs final : public platform::IDialogs {
   bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
   bool Login(const std::string&, std::string&) override { return false; }
 
+  std::function<void()> on_ask;
   std::deque<platform::TDialogButton> answers;
   std::vector<platform::TMessageBoxRequest> requests;
 };
