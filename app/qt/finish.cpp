@@ -21,7 +21,7 @@
 namespace app {
 namespace {
 
-const QColor kCaptionColour(0x3C, 0x3C, 0x3C);
+const QColor kCaptionColour = ToQColor(kLabelText);
 
 QLabel* MakeLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
   auto* const label = new QLabel(text, parent);
@@ -105,7 +105,7 @@ TForm_Finish::TForm_Finish(QWidget* parent)
 
   const TControlDef& label2 = FindControl(controls, "Label2");
   Label2 = MakeLabel(QString::fromUtf8(label2.text), SpecFont(label2.font),
-                     QColor(0x20, 0x42, 0x7B), this);
+                     ToQColor(kFinishLabelText), this);
   Label2->setObjectName(QStringLiteral("Label2"));
   Label2->setGeometry(ToQRect(label2.rect));
   Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -116,8 +116,10 @@ TForm_Finish::TForm_Finish(QWidget* parent)
   GroupBox1->setGeometry(ToQRect(FindControl(controls, "GroupBox1").rect));
   GroupBox1->setFlat(true);
   GroupBox1->setStyleSheet(
-      QStringLiteral("QGroupBox#GroupBox1 { background: transparent; border: 1px solid #C8D8EC;"
-                     "  border-radius: 3px; margin: 0px; }"));
+      QStringLiteral("QGroupBox#GroupBox1 { background: transparent; border: 1px solid %1;"
+                     "  border-radius: %2px; margin: 0px; }")
+          .arg(StyleColour(kGroupFrame))
+          .arg(kGroupCornerRadius));
   Image3 = MakePagePicture(FinishGroupControls(), "Image3",
                            QStringLiteral(":/pictures/finish_contact.png"), GroupBox1);
 

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "app/qt/skin.h"
 #include "app/qt/text_1252.h"
 
 namespace app {
@@ -18,10 +19,10 @@ QValidator::State TWindows1252Validator::validate(QString& input, int&) const {
 TFramedEdit::TFramedEdit(const QColor& frame, const QColor& hot_frame, QWidget* parent)
     : QLineEdit(parent) {
   setValidator(new TWindows1252Validator(this));
-  setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; background: #FFFFFF;"
+  setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; background: %3;"
                                "  padding: 0px 2px; }"
                                "QLineEdit:hover, QLineEdit:focus { border: 1px solid %2; }")
-                    .arg(frame.name(), hot_frame.name()));
+                    .arg(frame.name(), hot_frame.name(), StyleColour(kEditBackground)));
 }
 
 void TFramedEdit::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,8 @@
 
 #include <QPalette>
 
+#include "app/qt/skin.h"
+
 namespace app {
 
 TPage::TPage(const QString& caption, QWidget* parent) : QWidget(parent) {
@@ -9,7 +11,7 @@ TPage::TPage(const QString& caption, QWidget* parent) : QWidget(parent) {
   setWindowFlags(Qt::FramelessWindowHint);
   setAutoFillBackground(true);
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Qt::white);
+  palette.setColor(QPalette::Window, ToQColor(kPageBackground));
   setPalette(palette);
 }
 

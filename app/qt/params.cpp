@@ -27,9 +27,6 @@
 namespace app {
 namespace {
 
-const QColor kEditFrame(0x84, 0xC1, 0xFF);
-const QColor kLabelColour(0x3C, 0x3C, 0x3C);
-const QColor kStarColour(0xB9, 0x00, 0x00);
 // Pixels kept between a label's text and its star, and between a label (or its star) and its
 // edit, whatever font stands in for the forms' own.
 constexpr int kTextToStar = 2;
@@ -63,8 +60,10 @@ TForm_Params::TForm_Params(QWidget* parent)
   GroupBox2->setGeometry(ToQRect(kParamsGroupRect));
   GroupBox2->setFlat(true);
   GroupBox2->setStyleSheet(
-      QStringLiteral("QGroupBox#GroupBox2 { background: transparent; border: 1px solid #C8D8EC;"
-                     "  border-radius: 3px; margin: 0px; }"));
+      QStringLiteral("QGroupBox#GroupBox2 { background: transparent; border: 1px solid %1;"
+                     "  border-radius: %2px; margin: 0px; }")
+          .arg(StyleColour(kGroupFrame))
+          .arg(kGroupCornerRadius));
 
   const std::span<const TControlDef> controls = ParamsPageControls();
   const TControlDef& label1 = FindControl(controls, "Label1");
@@ -74,11 +73,11 @@ TForm_Params::TForm_Params(QWidget* parent)
   Label1->setFont(SpecFont(label1.font));
   Label1->setWordWrap(true);
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  SetTextColour(Label1, QColor(0x1A, 0x42, 0x84));
+  SetTextColour(Label1, ToQColor(kInstructionsText));
 
   const TControlDef& label7 = FindControl(controls, "Label7");
-  Label7 = new TBlinkLabel(QString::fromUtf8(label7.text), QColor(0xEA, 0x00, 0x00),
-                           QColor(0x37, 0x9B, 0xFF), GroupBox2);
+  Label7 = new TBlinkLabel(QString::fromUtf8(label7.text), ToQColor(kBlinkOn),
+                           ToQColor(kBlinkOff), GroupBox2);
   Label7->setObjectName(QStringLiteral("Label7"));
   Label7->setGeometry(ToQRect(label7.rect));
   Label7->setFont(SpecFont(label7.font));
@@ -102,7 +101,7 @@ TForm_Params::TForm_Params(QWidget* parent)
   QLabel* const capital_label = AddCaption("Edit_CapitalS");
   // The numeric edit is framed in the gradient active-caption colour and, under the mouse,
   // the active-caption colour of the Windows standard scheme.
-  Edit_CapitalS = new TNumericEdit(QColor(0xB9, 0xD1, 0xEA), QColor(0x99, 0xB4, 0xD1), GroupBox2);
+  Edit_CapitalS = new TNumericEdit(ToQColor(kNumericFrame), ToQColor(kNumericHotFrame), GroupBox2);
   Edit_CapitalS->setObjectName(QStringLiteral("Edit_CapitalS"));
   Edit_CapitalS->setGeometry(ToQRect(FindControl(controls, "Edit_CapitalS").rect));
   PlaceBeside(capital_label, nullptr, Edit_CapitalS->x());
@@ -128,11 +127,17 @@ TForm_Params::TForm_Params(QWidget* parent)
   PBar->setTextVisible(true);
   PBar->setFormat(QStringLiteral("%p%"));
   PBar->setAlignment(Qt::AlignCenter);
-  PBar->setStyleSheet(QStringLiteral(
-      "QProgressBar#PBar { border: 1px solid #9DB4D0; border-radius: 6px; background: #F4F8FC;"
-      "  color: #1A4284; font-family: Tahoma, 'Liberation Sans', 'DejaVu Sans'; font-size: 11px; }"
-      "QProgressBar#PBar::chunk { border-radius: 5px; background: qlineargradient(x1:0, y1:0,"
-      "  x2:1, y2:0, stop:0 #84C1FF, stop:1 #1A4284); }"));
+  PBar->setStyleSheet(
+      QStringLiteral(
+          "QProgressBar#PBar { border: 1px solid %1; border-radius: %2px; background: %3;"
+          "  color: %4; font-family: Tahoma, 'Liberation Sans', 'DejaVu Sans'; font-size: 11px; }"
+          "QProgressBar#PBar::chunk { border-radius: %5px; background: qlineargradient(x1:0,"
+          "  y1:0, x2:1, y2:0, stop:0 %6, stop:1 %7); }")
+          .arg(StyleColour(kProgressFrame))
+          .arg(kProgressCornerRadius)
+          .arg(StyleColour(kProgressBackground), StyleColour(kProgressText))
+          .arg(kProgressCornerRadius - 1)
+          .arg(StyleColour(kProgressChunkLeft), StyleColour(kProgressChunkRight)));
 
   const TControlDef& install = FindControl(controls, "Btn_Install");
   Btn_Install = new QPushButton(QString::fromUtf8(install.text), GroupBox2);
@@ -163,7 +168,7 @@ TFramedEdit* TForm_Params::AddEdit(const TControlDef& control) {
     }
   }
   PlaceBeside(caption, star, control.rect.left);
-  auto* const edit = new TFramedEdit(kEditFrame, kEditFrame.darker(130), GroupBox2);
+  auto* const edit = new TFramedEdit(ToQColor(kEditFrame), ToQColor(kEditHotFrame), GroupBox2);
   edit->setObjectName(QString::fromStdString(name));
   edit->setGeometry(ToQRect(control.rect));
   edit->setFont(SpecFont(control.font));
@@ -200,7 +205,7 @@ void TForm_Params::PlaceBeside(QLabel* caption, QLabel* star, int edit_left) {
 QLabel* TForm_Params::AddLabel(const QString& text, QPoint pos) {
   auto* const label = new QLabel(text, GroupBox2);
   label->setFont(MsSansSerifFont(12, true));
-  SetTextColour(label, kLabelColour);
+  SetTextColour(label, ToQColor(kLabelText));
   label->move(pos);
   label->adjustSize();
   return label;
@@ -209,7 +214,7 @@ QLabel* TForm_Params::AddLabel(const QString& text, QPoint pos) {
 QLabel* TForm_Params::AddStar(QPoint pos) {
   auto* const star = new QLabel(QStringLiteral("*"), GroupBox2);
   star->setFont(MsSansSerifFont(15, true));
-  SetTextColour(star, kStarColour);
+  SetTextColour(star, ToQColor(kStarText));
   star->move(pos);
   star->adjustSize();
   return star;

@@ -66,33 +66,40 @@ QString BlackSkinStyleSheet() {
   // The balloon frame: the dark 3D-shadow colour, which is the Shadow role (Dark is the
   // lighter button shadow).
   const QString shadow = QApplication::palette().color(QPalette::Shadow).name();
-  return QStringLiteral(
-             "QPushButton {"
-             "  color: #F0F0F0; border: 1px solid #000000; border-radius: 3px;"
-             "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5A5A5A,"
-             "    stop:0.5 #2B2B2B, stop:1 #101010);"
-             "  padding: 2px 8px; }"
-             "QPushButton:hover { color: #FFFFFF; border-color: #7FB2F0;"
-             "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6E6E6E,"
-             "    stop:0.5 #3A3A3A, stop:1 #1A1A1A); }"
-             "QPushButton:pressed { background: #0A0A0A; }"
-             "QPushButton:focus { border-color: #A0C8F8; }"
-             // Disabled: still a button, lighter than the bar it stands on, with its frame.
-             "QPushButton:disabled { color: #8C8C8C; border-color: #5E5E5E;"
-             "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #484848,"
-             "    stop:1 #343434); }"
-             "QPlainTextEdit#Memo { background: #1C1C1C; color: #E6E6E6;"
-             "  border: 1px solid #000000; selection-background-color: #3A6EA5; }"
-             "QComboBox#Combo_Path { background: #2B2B2B; color: #F0F0F0;"
-             "  border: 1px solid #000000; border-radius: 2px; padding: 1px 4px; }"
-             "QComboBox#Combo_Path:hover { border-color: #7FB2F0; }"
-             "QTreeWidget#Combo_Path_List { background: #1C1C1C; color: #F0F0F0;"
-             "  border: 1px solid #000000; selection-background-color: #3A6EA5; }"
-             "QToolTip { font-family: Tahoma, 'Liberation Sans', 'DejaVu Sans';"
-             "  font-size: 11px; color: #000000; background: #FFFFE1;"
-             "  border: 1px solid %1; border-radius: %2px; padding: 3px; }")
-      .arg(shadow)
-      .arg(kBalloonRadius);
+  const auto c = StyleColour;
+  const auto button = [&c](const TButtonSkin& skin, bool middle_stop) {
+    return QStringLiteral("color: %1; border-color: %2;"
+                          "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %3,%4"
+                          "    stop:1 %5);")
+        .arg(c(skin.text), c(skin.frame), c(skin.top),
+             middle_stop ? QStringLiteral(" stop:0.5 %1,").arg(c(skin.middle)) : QString(),
+             c(skin.bottom));
+  };
+  return QStringLiteral("QPushButton { border: 1px solid; border-radius: %1px; %2"
+                        "  padding: 2px 8px; }"
+                        "QPushButton:hover { %3 }"
+                        "QPushButton:pressed { background: %4; }"
+                        "QPushButton:focus { border-color: %5; }")
+             .arg(kButtonCornerRadius)
+             .arg(button(kButtonNormal, true), button(kButtonHot, true), c(kButtonPressed),
+                  c(kButtonFocusFrame)) +
+         // Disabled: still a button, lighter than the bar it stands on, with its frame.
+         QStringLiteral("QPushButton:disabled { %1 }").arg(button(kButtonDisabled, false)) +
+         QStringLiteral("QPlainTextEdit#Memo { background: %1; color: %2;"
+                        "  border: 1px solid %3; selection-background-color: %4; }")
+             .arg(c(kMemoBackground), c(kMemoText), c(kSkinFrame), c(kSkinSelection)) +
+         QStringLiteral("QComboBox#Combo_Path { background: %1; color: %2;"
+                        "  border: 1px solid %3; border-radius: 2px; padding: 1px 4px; }"
+                        "QComboBox#Combo_Path:hover { border-color: %4; }"
+                        "QTreeWidget#Combo_Path_List { background: %5; color: %2;"
+                        "  border: 1px solid %3; selection-background-color: %6; }")
+             .arg(c(kPickerBackground), c(kPickerText), c(kSkinFrame), c(kPickerHotFrame),
+                  c(kMemoBackground), c(kSkinSelection)) +
+         QStringLiteral("QToolTip { font-family: Tahoma, 'Liberation Sans', 'DejaVu Sans';"
+                        "  font-size: 11px; color: %1; background: %2;"
+                        "  border: 1px solid %3; border-radius: %4px; padding: 3px; }")
+             .arg(c(kBalloonText), c(kBalloonBackground), shadow)
+             .arg(kBalloonRadius);
 }
 
 namespace {

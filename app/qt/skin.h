@@ -10,6 +10,7 @@
 #include <span>
 
 #include "app/wizard/control_table.h"
+#include "app/wizard/palette.h"
 
 class QLabel;
 class QWidget;
@@ -25,6 +26,15 @@ QFont MsSansSerifFont(int pixel_size, bool bold = false);
 
 // A font the forms name, with the fallbacks above.
 QFont SpecFont(const TFontDef& font);
+
+inline QColor ToQColor(const TColour& colour) {
+  return QColor(colour.red, colour.green, colour.blue, colour.alpha);
+}
+
+// "#RRGGBB", for a style sheet.
+inline QString StyleColour(const TColour& colour) {
+  return ToQColor(colour).name();
+}
 
 inline QRect ToQRect(const TRect& rect) {
   return QRect(rect.left, rect.top, rect.width, rect.height);

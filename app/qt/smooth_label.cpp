@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "app/qt/skin.h"
+
 namespace app {
 
 TSmoothLabel::TSmoothLabel(const QString& caption, const QColor& colour, QWidget* parent)
@@ -14,7 +16,7 @@ void TSmoothLabel::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setFont(font());
   const int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
-  painter.setPen(QColor(0, 0, 0, 60));
+  painter.setPen(ToQColor(kSmoothLabelShadow));
   painter.drawText(rect().adjusted(1, 1, 0, 0), flags, caption_);
   painter.setPen(colour_);
   painter.drawText(rect().adjusted(0, 0, -1, -1), flags, caption_);

@@ -37,9 +37,9 @@ void DrawGradientText(QPainter& painter, const QString& text, const QFont& font,
   painter.save();
   painter.setPen(Qt::NoPen);
   if (divot) {
-    painter.setBrush(QColor(0, 0, 0, 160));
+    painter.setBrush(ToQColor(kSplashEngraveDark));
     painter.drawPath(path.translated(1, 1));
-    painter.setBrush(QColor(255, 255, 255, 60));
+    painter.setBrush(ToQColor(kSplashEngraveLight));
     painter.drawPath(path.translated(-1, -1));
   }
   QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
@@ -182,13 +182,13 @@ void TSplash::paintEvent(QPaintEvent*) {
   painter.setOpacity(1.0);
 
   DrawGradientText(painter, QStringLiteral("Software ZELMORIC Installer 3.6"), TahomaFont(24, true),
-                   QPoint(20, 10), QColor(0x85, 0xC9, 0xF1), QColor(0xFB, 0xFE, 0xFF), true);
+                   QPoint(20, 10), ToQColor(kSplashTitleTop), ToQColor(kSplashTitleBottom), true);
   DrawGradientText(painter, version_text_, TahomaFont(16, true), version_pos_,
-                   QColor(0xFF, 0xFF, 0x00), QColor(0xE8, 0xF4, 0xF4), false);
+                   ToQColor(kSplashVersionTop), ToQColor(kSplashVersionBottom), false);
   // The publisher line stands at (350, 440), below the window's bottom edge.
   const QFont publisher_font = TahomaFont(13);
   painter.setFont(publisher_font);
-  painter.setPen(QColor(0xE1, 0xF1, 0xF4));
+  painter.setPen(ToQColor(kSplashPublisherText));
   painter.drawText(QPoint(350, 440 + QFontMetrics(publisher_font).ascent()),
                    QStringLiteral("Software ZELMORIC"));
 
@@ -237,19 +237,19 @@ void TSplash::PaintList(QPainter& painter) const {
 void TSplash::PaintProgress(QPainter& painter) const {
   painter.save();
   const QRectF frame = QRectF(kProgressRect).adjusted(0.5, 0.5, -0.5, -0.5);
-  painter.setPen(QColor(0x80, 0x80, 0x80));
-  painter.setBrush(QColor(0x20, 0x20, 0x20, 200));
+  painter.setPen(ToQColor(kSplashProgressFrame));
+  painter.setBrush(ToQColor(kSplashProgressGround));
   painter.drawRect(frame);
   const QRect inner = kProgressRect.adjusted(2, 2, -2, -2);
   const int fill = static_cast<int>(inner.width() * progress_ / 100.0 + 0.5);
   if (fill > 0) {
     QLinearGradient gradient(inner.topLeft(), inner.topRight());
-    gradient.setColorAt(0, QColor(0x00, 0xD5, 0x80));
-    gradient.setColorAt(1, QColor(0x01, 0x7C, 0x96));
+    gradient.setColorAt(0, ToQColor(kSplashProgressLeft));
+    gradient.setColorAt(1, ToQColor(kSplashProgressRight));
     painter.fillRect(QRect(inner.left(), inner.top(), fill, inner.height()), gradient);
   }
   painter.setFont(TahomaFont(11, true));
-  painter.setPen(Qt::white);
+  painter.setPen(ToQColor(kSplashProgressText));
   painter.drawText(kProgressRect, Qt::AlignCenter, ProgressText());
   painter.restore();
 }

@@ -61,7 +61,7 @@ TForm_Main::TForm_Main(ISleeper& sleeper, QWidget* parent)
   setFont(SpecFont(kMainWindowFont));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, QColor(0x26, 0x26, 0x26));
+  palette.setColor(QPalette::Window, ToQColor(kMainWindowColour));
   setPalette(palette);
   // The skin controller: the "Black" skin for every skinnable control, and balloon hints.
   ApplyBlackSkin();

@@ -23,7 +23,7 @@ TForm_Welcome::TForm_Welcome(QWidget* parent)
   setObjectName(QStringLiteral("Form_Welcome"));
   SmoothLabel1 = MakeLabel("SmoothLabel1", Qt::black, this);
   SmoothLabel2 = MakeLabel("SmoothLabel2", Qt::black, this);
-  SmoothLabel3 = MakeLabel("SmoothLabel3", QColor(0xA2, 0xBD, 0xFD), this);
+  SmoothLabel3 = MakeLabel("SmoothLabel3", ToQColor(kWelcomeAccent), this);
 }
 
 }  // namespace app
