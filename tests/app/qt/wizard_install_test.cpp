@@ -24,7 +24,7 @@
 #include "app/qt/url_opening.h"
 #include "database/access/value_convert.h"
 #include "tests/app/fakes.h"
-#include "install_fixture.h"
+#include "tests/app/core/install_fixture.h"
 #include "platform/code_page.h"
 #include "platform/local_time.h"
 #include "platform/locale_format.h"

@@ -1,6 +1,7 @@
 // The installation procedure, run as the parameters page runs it, into a temporary Windows
 // root: what a user finds afterwards (files, the yearly data file, shortcuts, registry,
 // records), the orderly stops that change nothing, and the failures after the commit point.
+#include "app/core/capital_text.h"
 #include "app/core/install.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,9 @@
 #include <functional>
 
 #include "app/core/install_record.h"
-#include "app/qt/numeric_edit.h"
-#include "app/qt/text_1252.h"
 #include "database/access/value_convert.h"
 #include "tests/app/fakes.h"
-#include "install_fixture.h"
+#include "tests/app/core/install_fixture.h"
 #include "platform/code_page.h"
 #include "platform/local_time.h"
 #include "platform/locale_format.h"
@@ -45,8 +44,7 @@ app::TInstallValues AccentedValues(const std::string& path) {
   values.url = "www.sgs.example";
   values.licence = Ansi("Hédi Ben Salah");
   values.rc = "B123456";
-  values.capital_s = app::ToWindows1252(
-      app::FormatWholeGrouped(QStringLiteral("-1250000"), app::DisplayGroupSeparator()));
+  values.capital_s = app::FormatCapital("-1250000", app::CapitalGroupSeparator());
   return values;
 }
 

@@ -17,7 +17,7 @@
 #include "app/core/uninstall.h"
 #include "app/core/uninstall_record.h"
 #include "tests/app/fakes.h"
-#include "install_fixture.h"
+#include "tests/app/core/install_fixture.h"
 #include "platform/code_page.h"
 #include "platform/registry.h"
 #include "platform/url_opener.h"
