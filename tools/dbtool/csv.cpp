@@ -1,6 +1,46 @@
 #include "tools/dbtool/csv.h"
 
 namespace dbtool {
+namespace {
+
+// Well-formed UTF-8 as Unicode has it: no overlong form, no surrogate, nothing above U+10FFFF.
+bool IsUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    unsigned char low = 0x80;  // the second byte's range
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      low = lead == 0xE0 ? 0xA0 : 0x80;
+      high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      low = lead == 0xF0 ? 0x90 : 0x80;
+      high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) {
+      return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) {
+        return false;
+      }
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::string CsvField(std::string_view field) {
   if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -43,7 +83,7 @@ std::optional<std::vector<std::string>> TCsvReader::Next() {
       if (state == TState::Quoted) {
         throw ECsvError("a quoted field is not closed");
       }
-      return fields;
+      break;
     }
     const char c = static_cast<char>(got);
     if (state == TState::Quoted) {
@@ -78,7 +118,7 @@ std::optional<std::vector<std::string>> TCsvReader::Next() {
     }
     if (c == '\n') {
       ++line_;
-      return fields;
+      break;
     }
     if (state == TState::AfterQuote) {
       throw ECsvError("text after the closing quote of a field");
@@ -86,6 +126,12 @@ std::optional<std::vector<std::string>> TCsvReader::Next() {
     fields.back() += c;
     state = TState::Plain;
   }
+  for (const std::string& field : fields) {
+    if (!IsUtf8(field)) {
+      throw ECsvError("the text is not UTF-8 (save the file as UTF-8)");
+    }
+  }
+  return fields;
 }
 
 }  // namespace dbtool

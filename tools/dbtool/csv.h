@@ -14,7 +14,8 @@
 namespace dbtool {
 
 // A record that is not RFC 4180 (a quote inside an unquoted field, text after a closing
-// quote, a quoted field the input ends in). The text is UTF-8, ready to print.
+// quote, a quoted field the input ends in) or not UTF-8 text. The text is UTF-8, ready to
+// print.
 class ECsvError final : public platform::EError {
  public:
   explicit ECsvError(const std::string& message) : EError(message) {}
@@ -30,8 +31,8 @@ std::string CsvRecord(const std::vector<std::string>& fields);
 class TCsvReader final {
  public:
   explicit TCsvReader(std::istream& in) : in_(in) {}
-  // The next record's fields, or nullopt at the end of the input. Raises ECsvError; the
-  // reader cannot go on after that.
+  // The next record's fields, or nullopt at the end of the input. Raises ECsvError, also for
+  // a record whose bytes are not well-formed UTF-8; the reader cannot go on after that.
   std::optional<std::vector<std::string>> Next();
   // The line (from 1) the record Next() last returned starts on.
   long long RecordLine() const { return record_line_; }

@@ -173,32 +173,10 @@ int Schema(const TArgs& args, std::ostream& out) {
 }
 
 int Dump(const TArgs& args, std::ostream& out, std::ostream& err) {
-  NeedPositional(args, 2);
-  const std::string path = EnginePath(args.positional[0]);
-  // Dumping never writes: a database object of the file's name, read-only, serves the cursor,
-  // so that a file the user may only read dumps as well. Declared before the cursor, which
-  // must close first.
-  TDatabase database(nullptr);
-  database.SetDatabaseName(path);
-  database.SetReadOnly(true);
-  TTable table(nullptr);
-  OpenTable(table, path, args.positional[1], args.Option("--password"), args.Option("--index"));
-  if (const auto expression = args.Option("--filter")) {
-    TFilterOptions options;
-    if (args.Flag("--case-insensitive")) {
-      options.Include(foCaseInsensitive);
-    }
-    if (args.Flag("--no-partial")) {
-      options.Include(foNoPartialCompare);
-    }
-    try {
-      FilterForDump(table, *expression, options);
-    } catch (const EDatabaseError& error) {
-      throw ECannotOpen(platform::AnsiToUtf8(error.what()));
-    }
-  } else if (args.Flag("--case-insensitive") || args.Flag("--no-partial")) {
-    throw EUsage("--case-insensitive and --no-partial go with --filter");
-  }
+  // Dumping never writes.
+  TReadOnlyTable opened(args);
+  TTable& table = opened.Table();
+  ApplyFilterOption(table, args);
   const int count = table.RecordCount();
   int failed = 0;
   if (count > 0) {

@@ -40,18 +40,7 @@ void OpenFiltered(TTable& table, const TArgs& args, const char* command) {
   }
   OpenTable(table, EnginePath(args.positional[0]), args.positional[1], args.Option("--password"),
             std::nullopt);
-  TFilterOptions options;
-  if (args.Flag("--case-insensitive")) {
-    options.Include(foCaseInsensitive);
-  }
-  if (args.Flag("--no-partial")) {
-    options.Include(foNoPartialCompare);
-  }
-  try {
-    FilterForDump(table, *expression, options);
-  } catch (const storage::EDatabaseError& error) {
-    throw ECannotOpen(platform::AnsiToUtf8(error.what()));
-  }
+  ApplyFilterOption(table, args);
   // A file the user may only read is refused whole, before the first record, rather than
   // record by record.
   if (!args.Flag("--dry-run") && !table.CanModify()) {

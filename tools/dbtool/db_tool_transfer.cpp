@@ -119,30 +119,11 @@ void Flush(TTable& table) {
 }  // namespace
 
 int ExportCommand(const TArgs& args, std::ostream& out, std::ostream& err) {
-  NeedPositional(args, 2);
   const TFormat format = FormatOf(args);
-  const std::string path = EnginePath(args.positional[0]);
-  // Export never writes: a read-only database object of the file's name serves the cursor.
-  // Declared before the cursor, which must close first.
-  TDatabase database(nullptr);
-  database.SetDatabaseName(path);
-  database.SetReadOnly(true);
-  TTable table(nullptr);
-  OpenTable(table, path, args.positional[1], args.Option("--password"), args.Option("--index"));
-  if (const auto expression = args.Option("--filter")) {
-    TFilterOptions options;
-    if (args.Flag("--case-insensitive")) {
-      options.Include(foCaseInsensitive);
-    }
-    if (args.Flag("--no-partial")) {
-      options.Include(foNoPartialCompare);
-    }
-    try {
-      FilterForDump(table, *expression, options);
-    } catch (const storage::EDatabaseError& error) {
-      throw ECannotOpen(platform::AnsiToUtf8(error.what()));
-    }
-  }
+  // Export never writes.
+  TReadOnlyTable opened(args);
+  TTable& table = opened.Table();
+  ApplyFilterOption(table, args);
   if (format == TFormat::Csv) {
     std::vector<std::string> names;
     for (std::size_t f = 0; f < table.FieldCount(); ++f) {

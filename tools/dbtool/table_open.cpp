@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "database/access/access_error.h"
+#include "database/storage/database_error.h"
 #include "database/access/table.h"
 #include "platform/code_page.h"
 #include "platform/collation.h"
+#include "tools/dbtool/db_tool_search.h"
 #include "tools/dbtool/tool_errors.h"
 
 namespace dbtool {
@@ -48,6 +50,36 @@ void OpenTable(TTable& table, const std::string& path, const std::string& table_
         })) {
       throw ECannotOpen("no index '" + *index_name + "' in table '" + table_name + "'");
     }
+  }
+}
+
+TReadOnlyTable::TReadOnlyTable(const TArgs& args) {
+  NeedPositional(args, 2);
+  const std::string path = EnginePath(args.positional[0]);
+  database_.SetDatabaseName(path);
+  database_.SetReadOnly(true);
+  OpenTable(table_, path, args.positional[1], args.Option("--password"), args.Option("--index"));
+}
+
+void ApplyFilterOption(TTable& table, const TArgs& args) {
+  const auto expression = args.Option("--filter");
+  if (!expression) {
+    if (args.Flag("--case-insensitive") || args.Flag("--no-partial")) {
+      throw EUsage("--case-insensitive and --no-partial go with --filter");
+    }
+    return;
+  }
+  TFilterOptions options;
+  if (args.Flag("--case-insensitive")) {
+    options.Include(foCaseInsensitive);
+  }
+  if (args.Flag("--no-partial")) {
+    options.Include(foNoPartialCompare);
+  }
+  try {
+    FilterForDump(table, *expression, options);
+  } catch (const database::storage::EDatabaseError& error) {
+    throw ECannotOpen(platform::AnsiToUtf8(error.what()));
   }
 }
 

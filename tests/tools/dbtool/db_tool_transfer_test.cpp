@@ -41,9 +41,10 @@ class DbToolTransfer : public dbtool::test::TDbToolTest {
                   .code,
               0);
   }
-  TRun Tool(std::vector<std::string> args, const std::string& input = {}) {
+  TRun Tool(std::vector<std::string> args, const std::string& input = {},
+            bool show_progress = false) {
     args.insert(args.end(), {"--password", "pw"});
-    return Run(args, input);
+    return Run(args, input, show_progress);
   }
 };
 
@@ -98,6 +99,9 @@ TEST_F(DbToolTransfer, ImportStopsAtTheFirstBadLineKeepingTheLinesBeforeIt) {
       {"csv", "S,Nope\n", "dbtool: line 1: no field 'Nope' in the table", "0 records imported\n"},
       {"csv", "S\nab\"c\n", "dbtool: line 2: a quote inside an unquoted field",
        "0 records imported\n"},
+      // A file saved in Windows-1252 rather than UTF-8: refused, not imported as "?".
+      {"csv", "S,I\nx,1\n\xE9t\xE9,2\n", "dbtool: line 3: the text is not UTF-8",
+       "1 record imported\n"},
       {"jsonl", "{\"S\":\"x\"}\n\n{\"S\":\"y\",\"I\":1.5}\n{\"S\":\"z\"}\n", "dbtool: line 3: ",
        "1 record imported\n"},
   };
@@ -118,6 +122,33 @@ TEST_F(DbToolTransfer, ImportStopsAtTheFirstBadLineKeepingTheLinesBeforeIt) {
   EXPECT_NE(kept.find(R"("S":"x")"), std::string::npos) << kept;
   EXPECT_NE(kept.find(R"("S":"y\nz")"), std::string::npos) << kept;
   EXPECT_EQ(kept.find(R"("S":"open)"), std::string::npos) << kept;
+}
+
+TEST_F(DbToolTransfer, LongWorkShowsItsProgressOnStandardErrorOnly) {
+  Create("db");
+  const std::string rows = "{\"S\":\"a\"}\n{\"S\":\"b\"}\n{\"S\":\"c\"}\n";
+  struct TCase {
+    std::vector<std::string> args;
+    const char* progress;  // the whole of standard error
+    const char* out;
+  };
+  const TCase cases[] = {
+      // Without a known total the count alone, redrawn every thousand lines and at the start.
+      {{"import", Path("db"), "T", "--format", "jsonl"}, "\rimport: 1\n", "3 records imported\n"},
+      {{"update", Path("db"), "T", "--filter", "True", "--set", R"({"I":5})"},
+       "\rupdate: 1/3 (33%)\rupdate: 2/3 (66%)\rupdate: 3/3 (100%)\n", "3 records updated\n"},
+      {{"delete", Path("db"), "T", "--filter", "I = 5"},
+       "\rdelete: 1/3 (33%)\rdelete: 2/3 (66%)\rdelete: 3/3 (100%)\n", "3 records deleted\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const TRun run = Tool(c.args, rows, true);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.err, c.progress);
+    EXPECT_EQ(run.out, c.out);
+  }
+  // Where standard error is not a terminal nothing is drawn.
+  EXPECT_EQ(Tool({"import", Path("db"), "T", "--format", "jsonl"}, rows).err, "");
 }
 
 }  // namespace

@@ -42,12 +42,14 @@ class TDbToolTest : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-  // Runs dbtool with `args` (the command first) and `input` on its standard input.
-  static TRun Run(std::vector<std::string> args, const std::string& input = {}) {
+  // Runs dbtool with `args` (the command first) and `input` on its standard input;
+  // `show_progress` as when its standard error is a terminal.
+  static TRun Run(std::vector<std::string> args, const std::string& input = {},
+                  bool show_progress = false) {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    const int code = RunDbTool(args, in, out, err);
+    const int code = RunDbTool(args, in, out, err, show_progress);
     return TRun{code, out.str(), err.str()};
   }
 
