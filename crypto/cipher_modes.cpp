@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cstring>
 
-#include "crypto/encrypt.h"
 #include "platform/secure_wipe.h"
 
 namespace crypto {
@@ -36,7 +35,7 @@ void Feed(bool cts, std::uint8_t* f, const std::uint8_t* c) {
 // Modes 0 and 1. Full blocks: encode C = E(P ^ F), decode P = D(C) ^ F, then Feed. A tail of
 // r bytes, both ways: T = E(F), output = input ^ T[0..r), and mode 0 then F := T ^ F.
 template <std::size_t kBlock, bool kEncode>
-void Chained(bool cts, const TEncrypt& cipher, const std::uint8_t* source, std::uint8_t* target,
+void Chained(bool cts, const IBlockCipher& cipher, const std::uint8_t* source, std::uint8_t* target,
              std::size_t length, std::uint8_t* f, const std::uint8_t* tail_keystream) {
   const std::size_t full = length - length % kBlock;
   if constexpr (kEncode) {
@@ -86,7 +85,7 @@ void Chained(bool cts, const TEncrypt& cipher, const std::uint8_t* source, std::
 // Modes 2 and 3, one byte at a time: T = E(F), y = x ^ T[0], F shifts down by one byte and
 // takes the ciphertext byte (CFB) or T[0] (OFB) at its end.
 template <std::size_t kBlock, bool kEncode>
-void ByteFeedback(bool ofb, const TEncrypt& cipher, const std::uint8_t* source,
+void ByteFeedback(bool ofb, const IBlockCipher& cipher, const std::uint8_t* source,
                   std::uint8_t* target, std::size_t length, std::uint8_t* f) {
   std::uint8_t t[kBlock];
   for (std::size_t i = 0; i < length; ++i) {
@@ -103,7 +102,7 @@ void ByteFeedback(bool ofb, const TEncrypt& cipher, const std::uint8_t* source,
 
 // Mode 4: each full block alone, F unused; a tail is copied as it is, so it stays plain.
 template <std::size_t kBlock, bool kEncode>
-void Ecb(const TEncrypt& cipher, const std::uint8_t* source, std::uint8_t* target,
+void Ecb(const IBlockCipher& cipher, const std::uint8_t* source, std::uint8_t* target,
          std::size_t length) {
   const std::size_t full = length - length % kBlock;
   std::uint8_t t[kBlock];
@@ -123,7 +122,7 @@ void Ecb(const TEncrypt& cipher, const std::uint8_t* source, std::uint8_t* targe
 }
 
 template <std::size_t kBlock, bool kEncode>
-void InMode(TCipherMode mode, const TEncrypt& cipher, const std::uint8_t* source,
+void InMode(TCipherMode mode, const IBlockCipher& cipher, const std::uint8_t* source,
             std::uint8_t* target, std::size_t length, std::uint8_t* f,
             const std::uint8_t* tail_keystream) {
   switch (mode) {
@@ -143,7 +142,7 @@ void InMode(TCipherMode mode, const TEncrypt& cipher, const std::uint8_t* source
 }
 
 template <bool kEncode>
-void Dispatch(TCipherMode mode, const TEncrypt& cipher, const std::uint8_t* source,
+void Dispatch(TCipherMode mode, const IBlockCipher& cipher, const std::uint8_t* source,
               std::uint8_t* target, std::size_t length, std::uint8_t* feedback,
               const std::uint8_t* tail_keystream) {
   // Blowfish and GOST have 8-byte blocks, Twofish 16.
@@ -157,13 +156,24 @@ void Dispatch(TCipherMode mode, const TEncrypt& cipher, const std::uint8_t* sour
 
 }  // namespace
 
-void EncodeInMode(TCipherMode mode, const TEncrypt& cipher, const std::uint8_t* source,
+std::optional<TCipherMode> CipherModeOf(std::uint8_t stored) {
+  if (stored > static_cast<std::uint8_t>(TCipherMode::ECB)) {
+    return std::nullopt;
+  }
+  return static_cast<TCipherMode>(stored);
+}
+
+bool TailTakesKeystream(TCipherMode mode) {
+  return mode == TCipherMode::CTS || mode == TCipherMode::CBC;
+}
+
+void EncodeInMode(TCipherMode mode, const IBlockCipher& cipher, const std::uint8_t* source,
                   std::uint8_t* target, std::size_t length, std::uint8_t* feedback,
                   const std::uint8_t* tail_keystream) {
   Dispatch<true>(mode, cipher, source, target, length, feedback, tail_keystream);
 }
 
-void DecodeInMode(TCipherMode mode, const TEncrypt& cipher, const std::uint8_t* source,
+void DecodeInMode(TCipherMode mode, const IBlockCipher& cipher, const std::uint8_t* source,
                   std::uint8_t* target, std::size_t length, std::uint8_t* feedback,
                   const std::uint8_t* tail_keystream) {
   Dispatch<false>(mode, cipher, source, target, length, feedback, tail_keystream);

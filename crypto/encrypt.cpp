@@ -47,10 +47,11 @@ void TEncrypt::SetFlag(std::uint32_t bit, bool on) {
 }
 
 void TEncrypt::SetMode(std::uint8_t mode) {
-  if (mode > static_cast<std::uint8_t>(TCipherMode::ECB)) {
+  const std::optional<TCipherMode> known = CipherModeOf(mode);
+  if (!known) {
     RaiseInvalidMode(mode);
   }
-  mode_ = mode;
+  mode_ = *known;
 }
 
 void TEncrypt::Wipe() {
@@ -114,7 +115,7 @@ void TEncrypt::CheckInitialized() const {
 void TEncrypt::EncodeBuffer(const void* source, void* target, std::size_t length) {
   CheckInitialized();
   if (length > 0) {
-    EncodeInMode(static_cast<TCipherMode>(mode_), *this, static_cast<const std::uint8_t*>(source),
+    EncodeInMode(mode_, *this, static_cast<const std::uint8_t*>(source),
                  static_cast<std::uint8_t*>(target), length, feedback_.data(),
                  TailKeystream(length));
   }
@@ -123,7 +124,7 @@ void TEncrypt::EncodeBuffer(const void* source, void* target, std::size_t length
 void TEncrypt::DecodeBuffer(const void* source, void* target, std::size_t length) {
   CheckInitialized();
   if (length > 0) {
-    DecodeInMode(static_cast<TCipherMode>(mode_), *this, static_cast<const std::uint8_t*>(source),
+    DecodeInMode(mode_, *this, static_cast<const std::uint8_t*>(source),
                  static_cast<std::uint8_t*>(target), length, feedback_.data(),
                  TailKeystream(length));
   }
@@ -132,9 +133,7 @@ void TEncrypt::DecodeBuffer(const void* source, void* target, std::size_t length
 const std::uint8_t* TEncrypt::TailKeystream(std::size_t length) {
   const bool from_iv = feedback_is_iv_;
   feedback_is_iv_ = false;
-  const auto mode = static_cast<TCipherMode>(mode_);
-  if (!from_iv || length >= sizes_.block_size ||
-      (mode != TCipherMode::CTS && mode != TCipherMode::CBC)) {
+  if (!from_iv || length >= sizes_.block_size || !TailTakesKeystream(mode_)) {
     return nullptr;
   }
   // F is IV: the keystream of an item shorter than a block is E(IV), the same for every such

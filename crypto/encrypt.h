@@ -2,8 +2,8 @@
 // The cipher framework: the base of the block ciphers. It holds the key schedule and the
 // chaining state, keys a cipher from a password, derives the initial vector, and enciphers or
 // deciphers byte buffers of any length in one of five modes (the modes themselves are in
-// cipher_modes.h). The encryption algorithms of the
-// managers own one cipher each; the database's stored bytes depend on every detail here.
+// cipher_modes.h, which see a cipher only as an IBlockCipher). The encryption algorithms of
+// the managers own one cipher each; the database's stored bytes depend on every detail here.
 
 #include <array>
 #include <cstddef>
@@ -13,18 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "crypto/cipher_modes.h"
 #include "crypto/hash.h"
 
 namespace crypto {
-
-// Values of Mode, as stored in the database header's encryption-mode byte (frozen).
-enum class TCipherMode : std::uint8_t {
-  CTS = 0,  // this framework's chaining: C = E(P ^ F), F := C ^ F (not ciphertext stealing)
-  CBC = 1,  // cipher block chaining; a tail is XORed with E(F), F unchanged
-  CFB = 2,  // 8-bit cipher feedback
-  OFB = 3,  // 8-bit output feedback
-  ECB = 4,  // each block alone; a final partial block stays plain
-};
 
 struct TCipherSizes {
   std::size_t block_size;     // bytes per block
@@ -36,7 +28,7 @@ struct TCipherSizes {
 // Flags is set exactly when the cipher has been keyed since the last Wipe. Owns IV, the
 // feedback register and the password hash; the cipher subclass owns the key schedule. All are
 // wiped on destruction.
-class TEncrypt {
+class TEncrypt : public IBlockCipher {
  public:
   static constexpr std::uint32_t kFlagKeyedFromPassword = 1u << 0;
   static constexpr std::uint32_t kFlagInitialized = 1u << 9;
@@ -48,12 +40,9 @@ class TEncrypt {
   // The cipher's class name, as error texts show it ("TEnc_Blowfish").
   virtual std::string_view ClassName() const = 0;
 
-  // Enciphers / deciphers one block of BlockSize() bytes in place with the current schedule.
-  virtual void EncryptBlock(std::uint8_t* block) const = 0;
-  virtual void DecryptBlock(std::uint8_t* block) const = 0;
-  // Deciphers `count` consecutive blocks in place, each on its own; a cipher may override it
-  // to work on several blocks at once.
-  virtual void DecryptBlocks(std::uint8_t* blocks, std::size_t count) const;
+  // IBlockCipher: EncryptBlock and DecryptBlock are each cipher's own; DecryptBlocks
+  // deciphers block after block unless a cipher does better.
+  void DecryptBlocks(std::uint8_t* blocks, std::size_t count) const override;
 
   // Keys the cipher from the first `length` bytes of `key` (cut to KeySize(), a negative
   // length counts as 0). `iv` (BlockSize() bytes) becomes the initial vector; without it the
@@ -78,16 +67,15 @@ class TEncrypt {
   // schedule.
   void Wipe();
 
-  std::uint8_t Mode() const { return mode_; }
+  std::uint8_t Mode() const { return static_cast<std::uint8_t>(mode_); }
   // Raises EEncryptException (code 4) for a value above 4 and keeps the current mode: the
   // product never writes such a value, and transforming nothing would hand back garbage.
   void SetMode(std::uint8_t mode);
 
-  std::size_t BlockSize() const { return sizes_.block_size; }
+  std::size_t BlockSize() const override { return sizes_.block_size; }
   std::size_t KeySize() const { return sizes_.key_size; }
   std::size_t ScheduleSize() const { return sizes_.schedule_size; }
   std::uint32_t Flags() const { return flags_; }
-  void SetFlag(std::uint32_t bit, bool on);
   std::span<const std::uint8_t> IV() const { return iv_; }
   std::span<const std::uint8_t> Feedback() const { return feedback_; }
   // The hash object InitKey used (a THash_SHA), or null before the first InitKey.
@@ -108,13 +96,14 @@ class TEncrypt {
   virtual void ClearSchedule() = 0;
 
  private:
+  void SetFlag(std::uint32_t bit, bool on);
   // E(IV) for a buffer operation of `length` bytes in a chained mode that starts from IV and
   // holds no full block; otherwise null. Marks the feedback register as moved on.
   const std::uint8_t* TailKeystream(std::size_t length);
   void CheckInitialized() const;
 
   TCipherSizes sizes_;
-  std::uint8_t mode_ = 0;
+  TCipherMode mode_ = TCipherMode::CTS;
   std::uint32_t flags_ = 0;
   std::unique_ptr<THash> hash_;  // created by the first InitKey
   std::vector<std::uint8_t> iv_;

@@ -9,6 +9,7 @@
 #include "database/access/access_error.h"
 #include "database/access/data_source.h"
 #include "database/access/database.h"
+#include "database/access/field_names.h"
 #include "database/access/session.h"
 #include "database/access/value_convert.h"
 #include "database/storage/record_format.h"
@@ -16,29 +17,6 @@
 #include "platform/scope_guard.h"
 
 namespace database::access {
-namespace {
-
-// The names of a ";"-separated list, blanks around each removed.
-std::vector<std::string> SplitNames(const std::string& names) {
-  std::vector<std::string> result;
-  std::size_t start = 0;
-  while (start <= names.size()) {
-    std::size_t end = names.find(';', start);
-    if (end == std::string::npos) {
-      end = names.size();
-    }
-    std::string name = names.substr(start, end - start);
-    const std::size_t first = name.find_first_not_of(' ');
-    const std::size_t last = name.find_last_not_of(' ');
-    result.push_back(first == std::string::npos ? std::string{}
-                                                : name.substr(first, last - first + 1));
-    start = end + 1;
-  }
-  return result;
-}
-
-}  // namespace
-
 TDBRecordDataSet::TDBRecordDataSet(TComponent* owner) : TDBDataSet(owner) {}
 
 TDBRecordDataSet::~TDBRecordDataSet() {
@@ -455,7 +433,7 @@ TField& TDBRecordDataSet::FieldByName(const std::string& name) const {
 
 std::vector<TValue> TDBRecordDataSet::FieldValuesArray(const std::string& names) const {
   std::vector<TValue> values;
-  for (const std::string& name : SplitNames(names)) {
+  for (const std::string& name : SplitFieldNames(names)) {
     values.push_back(FieldByName(name).Value());
   }
   return values;
@@ -464,7 +442,7 @@ std::vector<TValue> TDBRecordDataSet::FieldValuesArray(const std::string& names)
 void TDBRecordDataSet::SetFieldValuesArray(const std::string& names,
                                            const std::vector<TValue>& values) {
   std::vector<TField*> fields;
-  for (const std::string& name : SplitNames(names)) {
+  for (const std::string& name : SplitFieldNames(names)) {
     fields.push_back(&FieldByName(name));
   }
   if (fields.size() != values.size()) {

@@ -26,7 +26,7 @@ std::int32_t EncodedSize(const crypto::TMemoryStream& encoded) {
 
 }  // namespace
 
-void TBlobAreaWriter::CheckArea(const TBlobCoding& coding, const crypto::TMemoryStream& value,
+void TBlobAreaWriter::CheckArea(const TFieldCoding& coding, const crypto::TMemoryStream& value,
                                 crypto::TMemoryStream& encoded, std::int64_t position) {
   const std::int32_t size = EncodedSize(encoded);
   const std::uint32_t expected = crypto::BufferCrc32(value.Bytes().data(), value.Size());
@@ -38,7 +38,7 @@ void TBlobAreaWriter::CheckArea(const TBlobCoding& coding, const crypto::TMemory
     read_back.Assign(bytes);
     crypto::TMemoryStream decoded;
     try {
-      file_io_->DecodeStream(read_back, decoded, coding.compress, coding.encrypt);
+      file_io_->DecodeStream(read_back, decoded, coding);
     } catch (const platform::EError&) {
       // A decoding failure only means the check failed: the next attempt writes again.
     }
@@ -48,7 +48,7 @@ void TBlobAreaWriter::CheckArea(const TBlobCoding& coding, const crypto::TMemory
     if (attempt >= kMaxBlobWriteAttempts) {
       RaiseDatabaseError(TDbMessage::BlobCheckFailed, std::to_string(attempt));
     }
-    file_io_->EncodeStream(plain_copy, encoded, coding.compress, coding.encrypt);
+    file_io_->EncodeStream(plain_copy, encoded, coding);
     if (EncodedSize(encoded) != size) {
       RaiseDatabaseError(TDbMessage::BlobCheckFailed, std::to_string(attempt));
     }
@@ -56,7 +56,7 @@ void TBlobAreaWriter::CheckArea(const TBlobCoding& coding, const crypto::TMemory
   }
 }
 
-void TBlobAreaWriter::WriteArea(const TBlobCoding& coding, const crypto::TMemoryStream& value,
+void TBlobAreaWriter::WriteArea(const TFieldCoding& coding, const crypto::TMemoryStream& value,
                                 crypto::TMemoryStream& encoded, std::int64_t position,
                                 std::int32_t area_size) {
   // The encoded bytes and their zero padding go out as one run.
@@ -68,11 +68,11 @@ void TBlobAreaWriter::WriteArea(const TBlobCoding& coding, const crypto::TMemory
   }
 }
 
-void TBlobAreaWriter::AddNew(const TBlobCoding& coding, TOptimBlobStream& value,
+void TBlobAreaWriter::AddNew(const TFieldCoding& coding, TOptimBlobStream& value,
                              std::span<std::uint8_t> header_field, TNewBlobAreas& areas) {
   crypto::TMemoryStream plain(value.Bytes());
   crypto::TMemoryStream encoded;
-  file_io_->EncodeStream(plain, encoded, coding.compress, coding.encrypt);
+  file_io_->EncodeStream(plain, encoded, coding);
   const std::int32_t size = EncodedSize(encoded);
   if (areas.position + AreaSizeFor(size) > kMaxDatabaseSize) {
     RaiseDatabaseError(TDbMessage::DatabaseFull);
@@ -91,11 +91,11 @@ void TBlobAreaWriter::AddNew(const TBlobCoding& coding, TOptimBlobStream& value,
   areas.position += header.area_size;
 }
 
-void TBlobAreaWriter::Rewrite(const TBlobCoding& coding, TOptimBlobStream& value,
+void TBlobAreaWriter::Rewrite(const TFieldCoding& coding, TOptimBlobStream& value,
                               std::span<std::uint8_t> header_field) {
   crypto::TMemoryStream plain(value.Bytes());
   crypto::TMemoryStream encoded;
-  file_io_->EncodeStream(plain, encoded, coding.compress, coding.encrypt);
+  file_io_->EncodeStream(plain, encoded, coding);
   const std::int32_t size = EncodedSize(encoded);
   const TBlobHeader old_header = DecodeBlobHeader(header_field);
   const std::int64_t end = file_io_->FileSize();

@@ -342,19 +342,19 @@ void TDBFileIO::UnderGateway(TWork&& work) {
 }
 
 void TDBFileIO::EncodeStream(crypto::TMemoryStream& source, crypto::TMemoryStream& target,
-                             bool compress, bool encrypt) {
+                             TFieldCoding coding) {
   UnderGateway([&] {
     source.SetPosition(0);
     target.Clear();
-    if (!compress && !encrypt) {
+    if (coding.Plain()) {
       target.Write(source.Bytes());
       return;
     }
-    if (compress) {
+    if (coding.compressed) {
       compress_mgr_.EncodeStream(&source, &target, static_cast<std::int64_t>(source.Size()));
     }
-    if (encrypt) {
-      if (compress) {
+    if (coding.encrypted) {
+      if (coding.compressed) {
         crypto::TMemoryStream compressed;
         compressed.Swap(target);
         target.Clear();
@@ -367,19 +367,19 @@ void TDBFileIO::EncodeStream(crypto::TMemoryStream& source, crypto::TMemoryStrea
 }
 
 void TDBFileIO::DecodeStream(crypto::TMemoryStream& source, crypto::TMemoryStream& target,
-                             bool compressed, bool encrypted) {
+                             TFieldCoding coding) {
   UnderGateway([&] {
     source.SetPosition(0);
     target.Clear();
-    if (!compressed && !encrypted) {
+    if (coding.Plain()) {
       target.Write(source.Bytes());
       return;
     }
-    if (encrypted) {
+    if (coding.encrypted) {
       encrypt_mgr_.DecodeStream(&source, &target, -1);
     }
-    if (compressed) {
-      if (encrypted) {
+    if (coding.compressed) {
+      if (coding.encrypted) {
         crypto::TMemoryStream deciphered;
         deciphered.Swap(target);
         deciphered.SetPosition(0);
@@ -415,17 +415,17 @@ void TDBFileIO::DecodeBuffer(const std::uint8_t* source, std::uint8_t* target, b
 }
 
 void TDBFileIO::ReadFieldData(crypto::TMemoryStream& target, std::int64_t position,
-                              std::int32_t width, bool blob_form, bool encrypted, bool compressed) {
+                              std::int32_t width, TFieldForm form, TFieldCoding coding) {
   const std::scoped_lock lock(gateway_);
   // The stored bytes go straight into a stream, and plain ones straight into the target: a
   // BLOB value read with every record is otherwise copied three times.
-  const bool plain = !compressed && !encrypted;
+  const bool plain = coding.Plain();
   crypto::TMemoryStream stored;
   crypto::TMemoryStream& bytes = plain ? target : stored;
   bytes.Clear();
   bytes.SetSize(static_cast<std::size_t>(std::max(width, 0)));
   ReadAt(position, bytes.MutableBytes());
-  if (blob_form) {
+  if (form == TFieldForm::BlobArea) {
     const TBlobHeader header = DecodeBlobHeader(bytes.Bytes());
     // A header pointing (partly) outside the file delivers only the bytes the file holds.
     const std::int64_t available = FileSize() - header.blob_offset;
@@ -441,7 +441,7 @@ void TDBFileIO::ReadFieldData(crypto::TMemoryStream& target, std::int64_t positi
     target.SetPosition(target.Size());  // where writing it would have left the position
     return;
   }
-  DecodeStream(stored, target, compressed, encrypted);
+  DecodeStream(stored, target, coding);
 }
 
 void TDBFileIO::SetOnCompressProgress(TProgressEvent handler) {

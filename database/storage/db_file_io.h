@@ -20,6 +20,7 @@
 #include "crypto/data_process_mgr.h"
 #include "crypto/memory_stream.h"
 #include "database/storage/db_stream.h"
+#include "database/storage/field_coding.h"
 #include "database/storage/process_block_format.h"
 #include "database/storage/table_directory_format.h"
 #include "database/storage/table_header_format.h"
@@ -76,7 +77,7 @@ class TDBFileIO final {
   TDBMediumType MediumType() const { return medium_; }
   bool Exclusive() const { return exclusive_; }
   bool ReadOnly() const { return read_only_; }
-  bool FileIsReadOnly() const { return file_is_read_only_; }
+  bool TEST_FileIsReadOnly() const { return file_is_read_only_; }
   // Writes are refused: the read-only argument or the file's attribute.
   bool Writable() const { return !read_only_ && !file_is_read_only_; }
 
@@ -131,20 +132,20 @@ class TDBFileIO final {
   // decompress(decrypt(data)). Buffer forms only encipher. Manager errors become the
   // database error with the same text; a damaged compressed form raises "Database file is
   // damaged"; EEncryptException passes unchanged. `target` must not be `source`.
-  void EncodeStream(crypto::TMemoryStream& source, crypto::TMemoryStream& target, bool compress,
-                    bool encrypt);
-  void DecodeStream(crypto::TMemoryStream& source, crypto::TMemoryStream& target, bool compressed,
-                    bool encrypted);
+  void EncodeStream(crypto::TMemoryStream& source, crypto::TMemoryStream& target,
+                    TFieldCoding coding);
+  void DecodeStream(crypto::TMemoryStream& source, crypto::TMemoryStream& target,
+                    TFieldCoding coding);
   void EncodeBuffer(const std::uint8_t* source, std::uint8_t* target, bool encrypt,
                     std::size_t length);
   void DecodeBuffer(const std::uint8_t* source, std::uint8_t* target, bool encrypted,
                     std::size_t length);
 
-  // The decoded stored bytes of one field: `width` bytes at `position`, or, in the BLOB form,
-  // the BLOB header there and the encoded bytes it points to (as many of them as the file
-  // holds). Takes no file lock.
+  // The decoded stored bytes of one field: `width` bytes at `position`, or, in the BLOB area
+  // form, the BLOB header there and the encoded bytes it points to (as many of them as the
+  // file holds). Takes no file lock.
   void ReadFieldData(crypto::TMemoryStream& target, std::int64_t position, std::int32_t width,
-                     bool blob_form, bool encrypted, bool compressed);
+                     TFieldForm form, TFieldCoding coding);
 
   // Progress of the managers' algorithms, in whole percent; empty handlers are skipped.
   void SetOnCompressProgress(TProgressEvent handler);
@@ -171,8 +172,8 @@ class TDBFileIO final {
   };
 
   std::string file_name_;
-  TDBMediumType medium_ = mtDisk;  // as the last Open gave it
-  bool exclusive_ = false;         // as the last Open gave it
+  TDBMediumType medium_ = mtDisk;               // as the last Open gave it
+  bool exclusive_ = false;                      // as the last Open gave it
   std::unique_ptr<TDBFileStream> disk_stream_;  // owned, for mtDisk
   platform::TPositionedStream* stream_ =
       nullptr;  // the open stream: disk_stream_ or a caller's memory stream

@@ -39,6 +39,14 @@ void WriteDatabaseAt(platform::TPositionedStream& stream, std::int64_t position,
 
 // A disk file opened with an access and sharing mode. Flushed after creation and after Flush,
 // not flushed after any write. Owns the file and the byte locks taken through it.
+//
+// Invariants between calls:
+// - alone_ implies cached_; cached_ without alone_ only for an exclusive open. A shared open
+//   that has once seen another opener has neither, for good: nothing turns them on again.
+// - while cached_, size_ is the file's size less the start offset, and every page held (in a
+//   slot or in the scan ring, never in both) holds the file's bytes as they are, since every
+//   write goes through this object and updates the pages it touches.
+// - not cached_: no page is consulted and size_ is not used; every read asks the file.
 class TDBFileStream final : public platform::TPositionedStream {
  public:
   // Raises platform::EFileError as the platform raises it. A negative start offset counts as 0.
@@ -82,7 +90,7 @@ class TDBFileStream final : public platform::TPositionedStream {
   // pushes the other pages out nor touches new memory for every page (which costs more than
   // reading the page); otherwise pages go to their slots. A page is held in one place at most.
   static constexpr std::size_t kPageSize = 4096;
-  static constexpr std::size_t kScanPages = 32;                        // 128 KiB
+  static constexpr std::size_t kScanPages = 32;                      // 128 KiB
   static constexpr std::size_t kMaxCachedPages = 2048 - kScanPages;  // 8 MiB with the ring
   struct TPage {
     std::uint8_t* bytes = nullptr;  // kPageSize bytes in arena_; past `valid`: whatever was there
@@ -106,8 +114,8 @@ class TDBFileStream final : public platform::TPositionedStream {
   std::int64_t size_ = 0;  // the file's size less the start offset, while cached_
   // The bytes of the slots, then of the scan ring: one block taken at the first miss.
   platform::TLargeBuffer arena_;
-  std::vector<TPage> pages_;  // the slots, kMaxCachedPages once made; empty until then
-  std::vector<TPage> scan_;   // the scan ring, kScanPages once made
+  std::vector<TPage> pages_;          // the slots, kMaxCachedPages once made; empty until then
+  std::vector<TPage> scan_;           // the scan ring, kScanPages once made
   std::int64_t next_page_read_ = -1;  // the page after those the last miss read
   std::size_t read_ahead_ = 1;        // pages the next scanning miss reads
 };
@@ -127,7 +135,6 @@ class TMemoryStreamRegistration final {
   TMemoryStreamRegistration& operator=(const TMemoryStreamRegistration&) = delete;
 
   const std::string& Name() const { return name_; }
-  std::uint64_t Handle() const { return handle_; }
 
  private:
   std::uint64_t handle_;

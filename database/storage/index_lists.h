@@ -91,9 +91,6 @@ class TIndexLists final {
   // The binary search of `list`, a list in the key order of index `index`.
   TSearchResult SearchIndex(const TFieldBuffers& buffers, const TRecordList& list, int index,
                             const TKeySearch& search = {});
-  // Where a record with the key in `buffers` goes in the list of index `index`: right after the
-  // equal key the search stops at, which decides the chain order of equal keys.
-  int FindInsertPosition(const TFieldBuffers& buffers, int index);
   // Raise "Invalid unique field value '%s'" when a primary or unique index holds the key of
   // `buffers` already (for a modify: in another record than the one at `physical_position`).
   void CheckUniqueForAppend(const TFieldBuffers& buffers);
@@ -115,8 +112,8 @@ class TIndexLists final {
 
   // Where a new record goes in one index.
   struct TInsert {
-    int position = 0;                // its place in the index list
-    std::int32_t predecessor = -1;   // the record before it there; -1: it heads the list
+    int position = 0;               // its place in the index list
+    std::int32_t predecessor = -1;  // the record before it there; -1: it heads the list
   };
   std::vector<TInsert> PlanInserts(const TFieldBuffers& buffers);
   // The record joins the end of the physical list and every index list at its planned place,
@@ -126,9 +123,9 @@ class TIndexLists final {
 
   // Where a modified record moves in one index: old and new list positions (equal: it stays).
   struct TMove {
-    int old_position = -1;            // -1: the record is not in this index's list
-    int new_position = -1;            // counted in the list that still holds the record
-    int insert_at = -1;               // its position once it has left the list
+    int old_position = -1;              // -1: the record is not in this index's list
+    int new_position = -1;              // counted in the list that still holds the record
+    int insert_at = -1;                 // its position once it has left the list
     std::int32_t old_predecessor = -1;  // record before it at its old place; -1: head
     std::int32_t new_predecessor = -1;  // record before it at its new place; -1: head
     bool Moves() const { return old_position >= 0 && new_position != old_position; }
@@ -143,6 +140,12 @@ class TIndexLists final {
   void Remove(int physical_position) { Remove(physical_position, PlanRemove(physical_position)); }
 
  private:
+  friend class TTableIOInspector;  // tests ask for insert positions through it
+
+  // Where a record with the key in `buffers` goes in the list of index `index`: right after the
+  // equal key the search stops at, which decides the chain order of equal keys.
+  int FindInsertPosition(const TFieldBuffers& buffers, int index);
+
   struct TPreparedKey;
   TPreparedKey PrepareKey(const TFieldBuffers& buffers, int index, TKeyMatch match,
                           int field_count) const;

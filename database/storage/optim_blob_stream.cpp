@@ -5,12 +5,11 @@
 
 namespace database::storage {
 
-void TOptimBlobStream::SetSource(TDBFileIO* file_io, std::int32_t header_position, bool encrypted,
-                                 bool compressed) {
+void TOptimBlobStream::SetSource(TDBFileIO* file_io, std::int32_t header_position,
+                                 TFieldCoding coding) {
   file_io_ = file_io;
   header_position_ = header_position;
-  encrypted_ = encrypted;
-  compressed_ = compressed;
+  coding_ = coding;
   loaded_ = false;
   // The content belonged to the record read before; a write made before the next load must
   // not be mixed with its bytes.
@@ -23,8 +22,8 @@ void TOptimBlobStream::LazyLoad() {
   }
   loaded_ = true;
   content_.Clear();
-  file_io_->ReadFieldData(content_, header_position_, kBlobFieldWidth, true, encrypted_,
-                          compressed_);
+  file_io_->ReadFieldData(content_, header_position_, kBlobFieldWidth, TFieldForm::BlobArea,
+                          coding_);
   content_.SetPosition(0);
 }
 

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "crypto/memory_stream.h"
+#include "database/storage/field_coding.h"
 
 namespace database::storage {
 
@@ -27,9 +28,9 @@ class TOptimBlobStream final {
   TOptimBlobStream& operator=(const TOptimBlobStream&) = delete;
 
   // Names the BLOB header at `header_position` (absolute; 0: no source) of `file_io` as the
-  // value to load, with the flags to decode it with; empties the stream and clears the loaded
-  // flag.
-  void SetSource(TDBFileIO* file_io, std::int32_t header_position, bool encrypted, bool compressed);
+  // value to load, with the coding to decode it with; empties the stream and clears the
+  // loaded flag.
+  void SetSource(TDBFileIO* file_io, std::int32_t header_position, TFieldCoding coding);
 
   // Reading and positioning first run the lazy load. A load that raises leaves the loaded
   // flag set and the content as far as it got.
@@ -48,8 +49,8 @@ class TOptimBlobStream final {
   void Clear();
   void Assign(std::span<const std::uint8_t> bytes);
 
-  bool Loaded() const { return loaded_; }
-  std::int32_t HeaderPosition() const { return header_position_; }
+  bool TEST_Loaded() const { return loaded_; }
+  std::int32_t TEST_HeaderPosition() const { return header_position_; }
 
  private:
   void LazyLoad();
@@ -57,8 +58,7 @@ class TOptimBlobStream final {
   crypto::TMemoryStream content_;
   TDBFileIO* file_io_ = nullptr;  // not owned
   std::int32_t header_position_ = 0;
-  bool encrypted_ = false;
-  bool compressed_ = false;
+  TFieldCoding coding_;
   bool loaded_ = false;
 };
 

@@ -27,8 +27,7 @@ void TRecordImage::SetUp() {
     field.width = FieldImageWidth(types[i], sizes[i]);
     field.blob = IsBlobType(types[i]);
     field.text = IsTextType(types[i]);
-    field.encrypted = IsEncryptedField(static_cast<int>(i));
-    field.compressed = IsCompressedField(static_cast<int>(i));
+    field.coding = FieldCoding(static_cast<int>(i));
     fields_.push_back(field);
   }
   field_offsets_ = std::move(layout.field_offsets);
@@ -81,8 +80,7 @@ void TRecordImage::Decode(std::span<const std::uint8_t> image, std::int32_t imag
   ForEachActiveField(buffers, [&](int, TFieldBufferItem& item, const TField& field) {
     if (field.blob) {
       if (item.Blob != nullptr) {
-        item.Blob->SetSource(&file_io_, image_offset + field.offset, field.encrypted,
-                             field.compressed);
+        item.Blob->SetSource(&file_io_, image_offset + field.offset, field.coding);
       }
       return;
     }
@@ -91,7 +89,7 @@ void TRecordImage::Decode(std::span<const std::uint8_t> image, std::int32_t imag
       return;
     }
     const std::uint8_t* stored = image.data() + field.offset;
-    if (field.encrypted) {
+    if (field.coding.encrypted) {
       file_io_.DecodeBuffer(stored, item.Buffer, true, length);
     } else {
       std::memcpy(item.Buffer, stored, length);  // plain bytes need no gateway
@@ -105,8 +103,9 @@ void TRecordImage::Encode(TFieldBuffers& buffers, std::span<std::uint8_t> image,
   ForEachActiveField(buffers, [&](int field_no, TFieldBufferItem& item, const TField& field) {
     if (field.blob) {
       if (item.Blob != nullptr) {
-        write_blob(field_no, *item.Blob, image.subspan(static_cast<std::size_t>(field.offset),
-                                                       static_cast<std::size_t>(field.width)));
+        write_blob(field_no, *item.Blob,
+                   image.subspan(static_cast<std::size_t>(field.offset),
+                                 static_cast<std::size_t>(field.width)));
       }
       return;
     }
@@ -124,7 +123,7 @@ void TRecordImage::Encode(TFieldBuffers& buffers, std::span<std::uint8_t> image,
       return;
     }
     std::uint8_t* const target = image.data() + field.offset;
-    if (field.encrypted) {
+    if (field.coding.encrypted) {
       file_io_.EncodeBuffer(item.Buffer, target, true, length);
     } else {
       std::memcpy(target, item.Buffer, length);

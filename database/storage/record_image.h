@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "database/storage/field_buffers.h"
+#include "database/storage/field_coding.h"
 #include "database/storage/stored_defs.h"
 
 namespace database::storage {
@@ -37,8 +38,8 @@ class TRecordImage final {
  public:
   // Writes the BLOB value `value` of field `field_no` and puts its BLOB header into `header`
   // (the field's 20 bytes in the image, holding the old header on a modify).
-  using TBlobWrite = std::function<void(int field_no, TOptimBlobStream& value,
-                                        std::span<std::uint8_t> header)>;
+  using TBlobWrite =
+      std::function<void(int field_no, TOptimBlobStream& value, std::span<std::uint8_t> header)>;
 
   TRecordImage(TDBFileIO& file_io, const TStoredFieldDefs& field_defs)
       : file_io_(file_io), field_defs_(field_defs) {}
@@ -57,14 +58,17 @@ class TRecordImage final {
   bool IsEncryptedField(int field_no) const;
   // The database's compression flag, a BLOB type and a processing mode of 0.
   bool IsCompressedField(int field_no) const;
+  TFieldCoding FieldCoding(int field_no) const {
+    return TFieldCoding{IsCompressedField(field_no), IsEncryptedField(field_no)};
+  }
 
   // `image`, the stored image found at `image_offset`, into the active items of `buffers`;
   // BLOB items only learn where their value lies. Inactive items are left untouched.
   void Decode(std::span<const std::uint8_t> image, std::int32_t image_offset,
               TFieldBuffers& buffers) const;
   // The active items of `buffers` into `image`; fields of inactive items keep their bytes.
-  void Encode(TFieldBuffers& buffers, std::span<std::uint8_t> image,
-              const TImageEncoding& encoding, const TBlobWrite& write_blob) const;
+  void Encode(TFieldBuffers& buffers, std::span<std::uint8_t> image, const TImageEncoding& encoding,
+              const TBlobWrite& write_blob) const;
 
  private:
   struct TField {
@@ -73,8 +77,7 @@ class TRecordImage final {
     std::int32_t width = 0;   // bytes in the image (a BLOB header's for a BLOB type)
     bool blob = false;
     bool text = false;
-    bool encrypted = false;
-    bool compressed = false;
+    TFieldCoding coding;
   };
   // Calls visit(field_no, item, field) for every active item that names a field, in field
   // order: the one walk of reading and writing alike.
@@ -83,9 +86,9 @@ class TRecordImage final {
   // Bytes moved between the item and the image: the item's size, at most the field's width.
   static std::size_t ValueLength(const TFieldBufferItem& item, const TField& field);
 
-  TDBFileIO& file_io_;                   // not owned; outlives the image
-  const TStoredFieldDefs& field_defs_;   // not owned; the table reader's
-  std::vector<TField> fields_;           // by field number, after SetUp
+  TDBFileIO& file_io_;                       // not owned; outlives the image
+  const TStoredFieldDefs& field_defs_;       // not owned; the table reader's
+  std::vector<TField> fields_;               // by field number, after SetUp
   std::vector<std::int32_t> field_offsets_;  // entry i: byte position of field i in the image
   std::int32_t record_size_ = 0;             // bytes of a record image
 };

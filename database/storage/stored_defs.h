@@ -63,7 +63,6 @@ class TStoredIndexDef final {
 
   const std::string& Name() const { return name_; }
   TIndexOptions Options() const { return options_; }
-  void SetOptions(TIndexOptions options) { options_ = options; }
   // Key field numbers in key order, at most 8.
   const std::vector<std::int32_t>& Fields() const { return fields_; }
 

@@ -14,15 +14,11 @@
 namespace database::storage {
 namespace {
 
-std::string Num(std::int64_t value) {
-  return std::to_string(value);
-}
-
 // Raises unless [offset, offset + size) lies inside the file.
 void CheckInsideFile(TDBFileIO& file_io, std::int64_t offset, std::int64_t size,
                      const std::string& what) {
   if (offset < 0 || offset + size > file_io.FileSize()) {
-    RaiseDamaged(what + " at " + Num(offset) + " outside the file");
+    RaiseDamaged(what + " at " + std::to_string(offset) + " outside the file");
   }
 }
 
@@ -109,7 +105,7 @@ void TTableIO::LoadIndexDefs() {
         break;
       }
       if (field_no < 0 || static_cast<std::size_t>(field_no) >= header_.fields.size()) {
-        RaiseDamaged("index '" + entry.name + "' names field " + Num(field_no));
+        RaiseDamaged("index '" + entry.name + "' names field " + std::to_string(field_no));
       }
       fields.push_back(field_no);
     }
@@ -123,7 +119,7 @@ void TTableIO::LoadRecordTab() {
   // A record total that the file cannot hold is refused before anything is allocated.
   if (static_cast<std::int64_t>(block_count) * static_cast<std::int64_t>(kRecordTabBlockSize) >
       file_io_.FileSize()) {
-    RaiseDamaged("table '" + header_.name + "': record total " + Num(record_total) +
+    RaiseDamaged("table '" + header_.name + "': record total " + std::to_string(record_total) +
                  " beyond the file");
   }
   record_tab_blocks_.assign(block_count, 0);
@@ -198,7 +194,7 @@ std::int32_t TTableIO::PrimaryIndexNo() const {
 std::int64_t TTableIO::RecordTabItemFilePosition(std::int32_t record_no) const {
   const std::size_t block = static_cast<std::size_t>(record_no) / kItemsPerBlock;
   if (record_no < 0 || block >= record_tab_blocks_.size()) {
-    RaiseDamaged("record " + Num(record_no) + " outside the record tab");
+    RaiseDamaged("record " + std::to_string(record_no) + " outside the record tab");
   }
   return RecordTabItemPosition(record_tab_blocks_[block], record_no);
 }
@@ -214,8 +210,8 @@ void TTableIO::ReadRecord(TFieldBuffers& buffers, const TRecordList& list, int p
   // 32 bits, as the file stores them) would run past the largest offset.
   if (ref.DataOffset < 0 ||
       std::int64_t{ref.DataOffset} + image_.Size() > std::numeric_limits<std::int32_t>::max()) {
-    RaiseDamaged("record " + Num(ref.RecordNo) + " image at " + Num(ref.DataOffset) +
-                 " lies outside the file");
+    RaiseDamaged("record " + std::to_string(ref.RecordNo) + " image at " +
+                 std::to_string(ref.DataOffset) + " lies outside the file");
   }
   read_image_.assign(static_cast<std::size_t>(image_.Size()), 0);
   file_io_.ReadAt(ref.DataOffset, read_image_);
@@ -229,14 +225,13 @@ void TTableIO::ReadFieldOfRecord(crypto::TMemoryStream& target, std::int32_t rec
   ReadFieldAt(target, DecodeRecordTabItem(bytes).data_offset, field_no);
 }
 
-void TTableIO::ReadFieldAt(crypto::TMemoryStream& target, std::int32_t data_offset,
-                           int field_no) {
+void TTableIO::ReadFieldAt(crypto::TMemoryStream& target, std::int32_t data_offset, int field_no) {
   const TStoredFieldDef& def = field_defs_.Item(static_cast<std::size_t>(field_no));
-  const bool blob = IsBlobType(def.FieldType());
   file_io_.ReadFieldData(
       target, std::int64_t{data_offset} + FieldOffsets()[static_cast<std::size_t>(field_no)],
-      FieldImageWidth(def.FieldType(), def.Size()), blob, IsEncryptedField(field_no),
-      IsCompressedField(field_no));
+      FieldImageWidth(def.FieldType(), def.Size()),
+      IsBlobType(def.FieldType()) ? TFieldForm::BlobArea : TFieldForm::Inline,
+      FieldCoding(field_no));
 }
 
 }  // namespace database::storage

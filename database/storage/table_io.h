@@ -70,14 +70,12 @@ class TTableIO final : private TStoredKeySource {
   void Open();
   // Counts down; at 0 the definitions and lists go. Never below 0.
   void Close();
-  int OpenCount() const { return open_count_; }
 
   const TStoredFieldDefs& FieldDefs() const { return field_defs_; }
   const TStoredIndexDefs& IndexDefs() const { return index_defs_; }
   std::int32_t RecordSize() const { return image_.Size(); }
   // Entry i: the byte position of field i in a record image.
   const TIntegerAry& FieldOffsets() const { return image_.FieldOffsets(); }
-  std::int32_t AutoIncFieldNo() const { return auto_inc_field_; }
   const TTableHeader& Header() const { return header_; }
 
   // The database's encryption flag and a processing mode of 0.
@@ -173,6 +171,9 @@ class TTableIO final : private TStoredKeySource {
                       const TTableHeaderRun& run);
   std::int64_t RecordTabItemFilePosition(std::int32_t record_no) const;
   void MarkDeleted(std::int32_t record_no);
+  // The one rule of a value given to an auto-increment field, on append and modify alike: it
+  // raises LastAutoInc when it is above it.
+  static std::int32_t RaisedLastAutoInc(std::int32_t last_auto_inc, std::int32_t given);
 
   // The index side of an append: where the record goes in every index (its lists' plan) and
   // the chain node it gets there, decided before anything is written.
@@ -181,6 +182,24 @@ class TTableIO final : private TStoredKeySource {
     TIndexTabItem item;  // the new record's own node (its successor in the chain)
   };
   std::vector<TIndexInsert> PlanIndexInserts(const TFieldBuffers& buffers, std::int32_t record_no);
+  // Everything an append adds and changes, decided before its first write.
+  struct TAppend {
+    std::int32_t record_no = 0;
+    std::int64_t end = 0;    // the file's size before the append: where `tail` goes
+    bool new_block = false;  // the record opens a new record tab block and index tab blocks
+    std::int32_t image_offset = 0;
+    std::vector<std::uint8_t> tail;  // every byte added past the end, in file order
+    TNewBlobAreas areas;
+    std::vector<TIndexInsert> indexes;
+    std::vector<std::int32_t> new_index_blocks;  // one per index when `new_block`
+    TTableHeader next;                           // the header once the record is in
+    bool whole_header = false;  // more than the state run changes (index tabs, a chain head)
+  };
+  // The plan of appending `buffers` (auto-increment values filled in): reads, encodes and
+  // raises, but writes nothing.
+  TAppend PlanAppend(TFieldBuffers& buffers);
+  // The append's writes in their order, then the reader's own state.
+  void WriteAppend(TAppend& append);
   // Links the new record behind its predecessor in each index whose chain head stays.
   void LinkIndexInserts(const std::vector<TIndexInsert>& plan, std::int32_t record_no);
   // The last step of an append, in memory: the record joins every list, with the insert
@@ -192,9 +211,7 @@ class TTableIO final : private TStoredKeySource {
   void UnlinkIndexMoves(const std::vector<TIndexLists::TMove>& plan, std::int32_t record_no);
   // ...and is linked in at its new place in each of those chains.
   void LinkIndexMoves(const std::vector<TIndexLists::TMove>& plan, std::int32_t record_no);
-  TBlobCoding BlobCoding(int field_no) const {
-    return TBlobCoding{IsCompressedField(field_no), IsEncryptedField(field_no)};
-  }
+  TFieldCoding FieldCoding(int field_no) const { return image_.FieldCoding(field_no); }
   // TStoredKeySource: the stored bytes of key field `field_no` of record `record_no`, from the
   // key cache when it holds them, else read into `scratch`.
   std::span<const std::uint8_t> StoredKeyField(std::int32_t record_no, int field_no,

@@ -1,7 +1,8 @@
 // The table reader's write path: appending, modifying and deleting records, in an order that
 // keeps the file sound wherever a write stops, and bringing the reader up to date first when
-// another process changed the table. Append and modify stay whole here so that each write
-// order reads in one place.
+// another process changed the table. An append is planned first (every byte it adds and the
+// header it leaves), then written in one short function whose order the stopped-write test
+// holds; modify and delete each keep their write order in one place.
 
 #include <algorithm>
 #include <cstring>
@@ -17,13 +18,6 @@
 #include "platform/scope_guard.h"
 
 namespace database::storage {
-namespace {
-
-std::string Num(std::int64_t value) {
-  return std::to_string(value);
-}
-
-}  // namespace
 
 void TTableIO::CheckWritable() const {
   if (!file_io_.Writable()) {
@@ -96,9 +90,13 @@ int TTableIO::CurrentPhysicalPosition(int physical_position) {
   BringUpToDate();
   const int current = lists_.PhysicalPositionOfRecord(record_no);
   if (current < 0) {
-    RaiseDatabaseError(TDbMessage::RecordDeletedElsewhere, Num(record_no));
+    RaiseDatabaseError(TDbMessage::RecordDeletedElsewhere, std::to_string(record_no));
   }
   return current;
+}
+
+std::int32_t TTableIO::RaisedLastAutoInc(std::int32_t last_auto_inc, std::int32_t given) {
+  return std::max(last_auto_inc, given);
 }
 
 void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
@@ -108,14 +106,28 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
   BringUpToDate();
   CheckIndexTabs();
   lists_.CheckUniqueForAppend(buffers);
-  const std::int32_t record_no = header_.record_total;
-  if (record_no == std::numeric_limits<std::int32_t>::max()) {
+  if (header_.record_total == std::numeric_limits<std::int32_t>::max()) {
     RaiseDatabaseError(TDbMessage::DatabaseFull);
   }
+  TAppend append = PlanAppend(buffers);
+  WriteAppend(append);
+  InsertIntoIndexes(append.indexes, RecordRef{append.image_offset, append.record_no}, notify);
+  key_cache_.RememberAppended(buffers, append.record_no);
+  if (flush == TFlushMode::Flush) {
+    file_io_.Flush();
+  }
+}
 
-  // The header as it will be once the record is in; the reader's copy takes it only when every
-  // write went through.
-  TTableHeader next = header_;
+TTableIO::TAppend TTableIO::PlanAppend(TFieldBuffers& buffers) {
+  TAppend append;
+  append.record_no = header_.record_total;
+  append.end = file_io_.FileSize();
+  append.new_block = append.record_no % static_cast<std::int32_t>(kItemsPerBlock) == 0;
+  append.next = header_;
+  TTableHeader& next = append.next;
+
+  // A 0 (or no value) in the auto-increment field takes the next value; a value given raises
+  // LastAutoInc when it is above it.
   if (auto_inc_field_ >= 0) {
     const std::size_t field = static_cast<std::size_t>(auto_inc_field_);
     std::span<std::uint8_t> value = field < buffers.Count() && buffers[field].Active
@@ -127,8 +139,8 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
       if (value.size() >= 4) {
         StoreInteger(value, next.last_auto_inc);
       }
-    } else if (given > next.last_auto_inc) {
-      next.last_auto_inc = given;
+    } else {
+      next.last_auto_inc = RaisedLastAutoInc(next.last_auto_inc, given);
     }
   }
 
@@ -136,22 +148,20 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
   // needed, the image, the BLOB areas in field order, then a new index tab block per index when
   // one is needed) is built first and written as one run, so that a value that cannot be
   // encoded leaves the file as it was.
-  const std::int64_t end = file_io_.FileSize();
-  const bool new_block = record_no % static_cast<std::int32_t>(kItemsPerBlock) == 0;
-  const std::int64_t data_offset = new_block ? end + kRecordTabBlockSize : end;
+  const std::int64_t data_offset = append.new_block ? append.end + kRecordTabBlockSize : append.end;
   if (data_offset + RecordSize() > kMaxDatabaseSize) {
     RaiseDatabaseError(TDbMessage::DatabaseFull);
   }
-  const std::int32_t image_offset = static_cast<std::int32_t>(data_offset);
-  std::vector<std::uint8_t> tail(static_cast<std::size_t>(data_offset - end), 0);
+  append.image_offset = static_cast<std::int32_t>(data_offset);
+  std::vector<std::uint8_t>& tail = append.tail;
+  tail.assign(static_cast<std::size_t>(data_offset - append.end), 0);
   std::vector<std::uint8_t> image(static_cast<std::size_t>(RecordSize()), 0);
-  TNewBlobAreas areas;
-  areas.position = std::int64_t{image_offset} + RecordSize();
+  append.areas.position = std::int64_t{append.image_offset} + RecordSize();
   TImageEncoding encoding;
   encoding.zero_text_tails = true;
   image_.Encode(buffers, image, encoding,
                 [&](int field_no, TOptimBlobStream& value, std::span<std::uint8_t> header) {
-                  blob_writer_.AddNew(BlobCoding(field_no), value, header, areas);
+                  blob_writer_.AddNew(FieldCoding(field_no), value, header, append.areas);
                 });
   if (auto_inc_field_ >= 0 && static_cast<std::size_t>(auto_inc_field_) < buffers.Count() &&
       !buffers[static_cast<std::size_t>(auto_inc_field_)].Active) {
@@ -161,43 +171,48 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
     file_io_.EncodeBuffer(value.data(), image_.FieldIn(image, auto_inc_field_).data(),
                           IsEncryptedField(auto_inc_field_), value.size());
   }
-  if (new_block) {
+  if (append.new_block) {
     EncodeBlockLink(0, tail);
-    EncodeRecordTabItem(TRecordTabItem{image_offset, kRecordLive},
+    EncodeRecordTabItem(TRecordTabItem{append.image_offset, kRecordLive},
                         std::span<std::uint8_t>(tail).subspan(kBlockLinkSize));
   }
   tail.insert(tail.end(), image.begin(), image.end());
-  tail.insert(tail.end(), areas.bytes.begin(), areas.bytes.end());
+  tail.insert(tail.end(), append.areas.bytes.begin(), append.areas.bytes.end());
 
-  const std::vector<TIndexInsert> plan = PlanIndexInserts(buffers, record_no);
-  std::vector<std::int32_t> new_index_blocks;
-  if (new_block) {
-    for (std::size_t i = 0; i < plan.size(); ++i) {
-      const std::int64_t at = end + static_cast<std::int64_t>(tail.size());
-      new_index_blocks.push_back(static_cast<std::int32_t>(at));
+  append.indexes = PlanIndexInserts(buffers, append.record_no);
+  const std::vector<TIndexInsert>& indexes = append.indexes;
+  if (append.new_block) {
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+      const std::int64_t at = append.end + static_cast<std::int64_t>(tail.size());
+      append.new_index_blocks.push_back(static_cast<std::int32_t>(at));
       std::vector<std::uint8_t> block(kIndexTabBlockSize, 0);
-      EncodeIndexTabItem(plan[i].item, std::span<std::uint8_t>(block).subspan(kBlockLinkSize));
+      EncodeIndexTabItem(indexes[i].item, std::span<std::uint8_t>(block).subspan(kBlockLinkSize));
       tail.insert(tail.end(), block.begin(), block.end());
-      if (record_no == 0) {
+      if (append.record_no == 0) {
         next.indexes[i].index_tab_offset = static_cast<std::int32_t>(at);
       }
     }
   }
-  if (end + static_cast<std::int64_t>(tail.size()) > kMaxDatabaseSize) {
+  if (append.end + static_cast<std::int64_t>(tail.size()) > kMaxDatabaseSize) {
     RaiseDatabaseError(TDbMessage::DatabaseFull);
   }
-  bool chain_head_moved = false;
-  for (std::size_t i = 0; i < plan.size(); ++i) {
-    if (record_no > 0 && plan[i].place.position == 0) {
-      next.indexes[i].chain_head = record_no;
-      chain_head_moved = true;
+  // The header's state run suffices unless a chain head moves or the first record brings the
+  // index tabs' offsets.
+  append.whole_header = append.record_no == 0 && !indexes.empty();
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    if (append.record_no > 0 && indexes[i].place.position == 0) {
+      next.indexes[i].chain_head = append.record_no;
+      append.whole_header = true;
     }
   }
-  if (record_no == 0) {
-    next.record_tab_offset = static_cast<std::int32_t>(end);
+  if (append.record_no == 0) {
+    next.record_tab_offset = static_cast<std::int32_t>(append.end);
   }
-  next.record_total = record_no + 1;
+  next.record_total = append.record_no + 1;
+  return append;
+}
 
+void TTableIO::WriteAppend(TAppend& append) {
   // The writes, in an order that keeps the file sound at every step: first what lies past the
   // end of the file, which nothing points at yet; then the record tab item, the new record's
   // own index items and the links of full blocks to new ones, all past the record total and so
@@ -205,53 +220,48 @@ void TTableIO::AppendRecord(TFieldBuffers& buffers, TFlushMode flush,
   // any chain head that now names it); last the links from the records before it in each key
   // order. Stopped after the header, the record is counted and readable but missing from some
   // index chains, which the check names.
+  const std::vector<TIndexInsert>& indexes = append.indexes;
   stale_ = true;
-  file_io_.WriteAt(end, tail);
-  for (TPendingBlobCheck& check : areas.checks) {
+  file_io_.WriteAt(append.end, append.tail);
+  for (TPendingBlobCheck& check : append.areas.checks) {
     blob_writer_.CheckArea(check.coding, check.plain, check.encoded, check.position);
   }
-  if (new_block) {
-    if (record_no > 0) {
+  if (append.new_block) {
+    if (append.record_no > 0) {
       std::array<std::uint8_t, kBlockLinkSize> link{};
-      EncodeBlockLink(static_cast<std::int32_t>(end), link);
+      EncodeBlockLink(static_cast<std::int32_t>(append.end), link);
       file_io_.WriteAt(record_tab_blocks_.back(), link);
-      for (std::size_t i = 0; i < plan.size(); ++i) {
-        EncodeBlockLink(new_index_blocks[i], link);
+      for (std::size_t i = 0; i < indexes.size(); ++i) {
+        EncodeBlockLink(append.new_index_blocks[i], link);
         file_io_.WriteAt(chains_[i].Blocks().back(), link);
       }
     }
   } else {
     std::array<std::uint8_t, kRecordTabItemSize> item{};
-    EncodeRecordTabItem(TRecordTabItem{image_offset, kRecordLive}, item);
-    file_io_.WriteAt(RecordTabItemPosition(record_tab_blocks_.back(), record_no), item);
-    for (std::size_t i = 0; i < plan.size(); ++i) {
-      chains_[i].WriteNode(plan[i].item);
+    EncodeRecordTabItem(TRecordTabItem{append.image_offset, kRecordLive}, item);
+    file_io_.WriteAt(RecordTabItemPosition(record_tab_blocks_.back(), append.record_no), item);
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+      chains_[i].WriteNode(indexes[i].item);
     }
   }
   std::array<std::uint8_t, kTableHeaderSize> next_bytes = header_bytes_;
-  EncodeTableHeaderState(next, next_bytes);
-  if ((record_no == 0 && !plan.empty()) || chain_head_moved) {
+  EncodeTableHeaderState(append.next, next_bytes);
+  if (append.whole_header) {
     file_io_.WriteTableHeader(table_no_, next_bytes);
   } else {
     WriteHeaderRun(next_bytes, AppendStateRun(auto_inc_field_ >= 0));
   }
-  header_ = std::move(next);
+  header_ = std::move(append.next);
   header_bytes_ = next_bytes;
-  if (new_block) {
-    record_tab_blocks_.push_back(static_cast<std::int32_t>(end));
-    for (std::size_t i = 0; i < plan.size(); ++i) {
-      chains_[i].AddBlock(new_index_blocks[i]);
+  if (append.new_block) {
+    record_tab_blocks_.push_back(static_cast<std::int32_t>(append.end));
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+      chains_[i].AddBlock(append.new_index_blocks[i]);
     }
   }
-  record_tab_.push_back(TRecordTabItem{image_offset, kRecordLive});
-  LinkIndexInserts(plan, record_no);
+  record_tab_.push_back(TRecordTabItem{append.image_offset, kRecordLive});
+  LinkIndexInserts(indexes, append.record_no);
   stale_ = false;
-
-  InsertIntoIndexes(plan, RecordRef{image_offset, record_no}, notify);
-  key_cache_.RememberAppended(buffers, record_no);
-  if (flush == TFlushMode::Flush) {
-    file_io_.Flush();
-  }
 }
 
 void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position,
@@ -265,8 +275,8 @@ void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position,
   // that into a write over the fixed blocks or far past the end of the file.
   if (ref.DataOffset < kFirstFreeOffset ||
       std::int64_t{ref.DataOffset} + RecordSize() > file_io_.FileSize()) {
-    RaiseDamaged("record " + Num(ref.RecordNo) + " image at " + Num(ref.DataOffset) +
-                 " outside the file");
+    RaiseDamaged("record " + std::to_string(ref.RecordNo) + " image at " +
+                 std::to_string(ref.DataOffset) + " outside the file");
   }
   std::vector<std::uint8_t> image(static_cast<std::size_t>(RecordSize()), 0);
   file_io_.ReadAt(ref.DataOffset, image);
@@ -297,7 +307,7 @@ void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position,
     if (keep_auto_inc || given == 0) {
       encoding.keep_fields.push_back(static_cast<int>(i));  // the stored value stays
     } else {
-      last_auto_inc = std::max(last_auto_inc, given);
+      last_auto_inc = RaisedLastAutoInc(last_auto_inc, given);
     }
   }
   lists_.CheckUniqueForModify(buffers, physical_position);
@@ -319,7 +329,7 @@ void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position,
   }
   image_.Encode(buffers, image, encoding,
                 [&](int field_no, TOptimBlobStream& value, std::span<std::uint8_t> header) {
-                  blob_writer_.Rewrite(BlobCoding(field_no), value, header);
+                  blob_writer_.Rewrite(FieldCoding(field_no), value, header);
                 });
   UnlinkIndexMoves(plan, ref.RecordNo);
   file_io_.WriteAt(ref.DataOffset, image);

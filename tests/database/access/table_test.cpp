@@ -8,6 +8,7 @@
 #include "database/access/session.h"
 #include "database/access/value_convert.h"
 #include "platform/file_system.h"
+#include "tests/database/storage/table_io_inspector.h"
 
 namespace database::access {
 namespace {
@@ -232,7 +233,7 @@ TEST_F(TTableTest, TwoCursorsShareOneTemporaryDatabaseAndTableReader) {
   EXPECT_TRUE(database.Temporary());
   EXPECT_EQ(database.RefCount(), 2);
   EXPECT_EQ(first->TableIO(), second->TableIO());
-  EXPECT_EQ(first->TableIO()->OpenCount(), 2);
+  EXPECT_EQ(storage::TTableIOInspector(*first->TableIO()).OpenCount(), 2);
   first->Close();
   EXPECT_EQ(second->FieldByName("Societe").AsString(), "A");
   second->Edit();
@@ -364,9 +365,10 @@ namespace {
 class TKeyedCursorTest : public test::AccessTest {
  protected:
   std::unique_ptr<TTable> OpenKeys(std::vector<std::int64_t> keys = {10, 20, 30, 40}) {
-    const storage::TNewTableDef def{"K",
-                           {{"K", storage::ftInteger, 0, 0}, {"N", storage::ftString, 10, 0}},
-                           {{"ByK", storage::TIndexOptions{}.Include(storage::tiPrimary), {0}}}};
+    const storage::TNewTableDef def{
+        "K",
+        {{"K", storage::ftInteger, 0, 0}, {"N", storage::ftString, 10, 0}},
+        {{"ByK", storage::TIndexOptions{}.Include(storage::tiPrimary), {0}}}};
     const std::string path = MakeTable(def, keys.size(), [&](auto& record, std::size_t i) {
       record.Int(0, keys[i]).Text(1, "n" + std::to_string(keys[i]));
     });

@@ -145,7 +145,7 @@ TEST_F(TDBFileIOTest, ReadOnlyAttributeOpensForReadingOnly) {
   ASSERT_TRUE(platform::FileSetAttr(path, platform::kFileAttrReadOnly));
   TDBFileIO io;
   io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
-  EXPECT_TRUE(io.FileIsReadOnly());
+  EXPECT_TRUE(io.TEST_FileIsReadOnly());
   const std::uint8_t byte = 0;
   ExpectDatabaseError([&] { io.WriteAt(5000, std::span<const std::uint8_t>(&byte, 1)); },
                       "Cannot modify a read-only database");

@@ -7,6 +7,7 @@
 #include "database/storage/record_format.h"
 #include "database/storage/stored_defs.h"
 #include "storage_test_util.h"
+#include "table_io_inspector.h"
 
 namespace database::storage {
 namespace {
@@ -94,7 +95,7 @@ TEST(TTableIO, DefinitionsLoadedFromTheHeader) {
                       {"Prim", TIndexOptions{}.Include(tiPrimary), {4}}}};
   test::TMemoryDatabase db(test::EncryptedOptions("pw"), {table});
   TTableIO& io = db.Table("t");
-  EXPECT_EQ(io.AutoIncFieldNo(), 0);  // the first of two AutoInc fields
+  EXPECT_EQ(TTableIOInspector(io).AutoIncFieldNo(), 0);  // the first of two AutoInc fields
   EXPECT_EQ(io.IndexDefs()[0].Fields().size(), 8u);
   EXPECT_EQ(io.PrimaryIndexNo(), 1);
   EXPECT_TRUE(io.IsEncryptedField(0));

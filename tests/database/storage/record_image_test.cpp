@@ -96,7 +96,7 @@ TEST(TRecordImage, EveryTypeRoundTripsAndPlainFieldsLieInPlace) {
     SCOPED_TRACE("field " + std::to_string(i));
     const std::size_t offset = static_cast<std::size_t>(source.image.FieldOffsets()[i]);
     if (source.blobs[i]) {
-      EXPECT_EQ(target.blobs[i]->HeaderPosition(), static_cast<std::int32_t>(4000 + offset));
+      EXPECT_EQ(target.blobs[i]->TEST_HeaderPosition(), static_cast<std::int32_t>(4000 + offset));
       EXPECT_EQ(stored[offset], 0x5A);
       continue;
     }

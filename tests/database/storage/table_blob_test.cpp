@@ -123,9 +123,9 @@ TEST(TOptimBlobStream, LoadsLazilyAndKeepsWrittenValues) {
   TRecordBuffer read(io);
   TFieldBuffers buffers = read.Buffers();
   io.ReadRecord(buffers, io.RecordList(PhysicalList()), 0);
-  EXPECT_FALSE(read.BlobOf(1).Loaded());
+  EXPECT_FALSE(read.BlobOf(1).TEST_Loaded());
   EXPECT_EQ(read.BlobOf(1).Size(), 5000u);  // the first look loads
-  EXPECT_TRUE(read.BlobOf(1).Loaded());
+  EXPECT_TRUE(read.BlobOf(1).TEST_Loaded());
   // After a new SetSource, a write before any read wins over the stored value.
   io.ReadRecord(buffers, io.RecordList(PhysicalList()), 0);
   read.BlobOf(1).Write(std::vector<std::uint8_t>{1, 2});

@@ -241,7 +241,7 @@ TEST(TTableIOIndex, SearchesAndTheirMidpoints) {
   EXPECT_EQ(io.SearchIndex(buffers, list, 0, {TKeyMatch::Whole, 0, TKeyBound::First}).position, 1);
   EXPECT_EQ(io.SearchIndex(buffers, list, 0, {TKeyMatch::Whole, 0, TKeyBound::Last}).position, 3);
   // An equal key goes right after the equal item where the search stopped.
-  EXPECT_EQ(TTableIOInspector(io).Lists().FindInsertPosition(buffers, 0), 3);
+  EXPECT_EQ(TTableIOInspector(io).FindInsertPosition(buffers, 0), 3);
   key.Int(0, 0);
   const TSearchResult before = io.SearchIndex(key.Buffers(), list, 0);
   EXPECT_EQ(before.state, TSearchState::Before);

@@ -24,6 +24,14 @@ class TTableIOInspector final {
     return table_.header_bytes_;
   }
   TIndexLists& Lists() { return table_.lists_; }
+  // Where a record with the key in `buffers` goes in the list of index `index`.
+  int FindInsertPosition(const TFieldBuffers& buffers, int index) {
+    return table_.lists_.FindInsertPosition(buffers, index);
+  }
+  // How many Open calls the reader has not yet matched with Close.
+  int OpenCount() const { return table_.open_count_; }
+  // The table's first auto-increment field, or -1.
+  std::int32_t AutoIncFieldNo() const { return table_.auto_inc_field_; }
 
  private:
   TTableIO& table_;

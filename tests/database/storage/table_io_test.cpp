@@ -34,7 +34,7 @@ TEST(TTableIO, OpenRaisesForAMissingTableAndCountsItsUsers) {
   TTableIO io(db.FileIO());
   io.SetTableName("Clients");
   ExpectDatabaseError([&] { io.Open(); }, "Table 'Clients' not found");
-  EXPECT_EQ(io.OpenCount(), 0);
+  EXPECT_EQ(TTableIOInspector(io).OpenCount(), 0);
   io.SetTableName("SOCIETE");
   io.Open();
   io.Open();
@@ -43,7 +43,7 @@ TEST(TTableIO, OpenRaisesForAMissingTableAndCountsItsUsers) {
   EXPECT_EQ(io.FieldDefs().Count(), 4u);
   io.Close();
   io.Close();
-  EXPECT_EQ(io.OpenCount(), 0);
+  EXPECT_EQ(TTableIOInspector(io).OpenCount(), 0);
   EXPECT_EQ(io.FieldDefs().Count(), 0u);
 }
 
