@@ -380,4 +380,8 @@ void TChecker::CheckBlobs(TTableIO& table, const RecordRef& ref, const std::stri
   }
 }
 
+TCheckReport CheckDatabase(TDBFileIO& file_io) {
+  return TChecker(file_io).Run();
+}
+
 }  // namespace database::storage
