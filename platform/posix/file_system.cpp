@@ -13,7 +13,7 @@
 
 #include "platform/code_page.h"
 #include "platform/error.h"
-#include "platform/host_file_meta.h"
+#include "platform/posix/host_file_meta.h"
 #include "platform/host_path.h"
 
 namespace platform {

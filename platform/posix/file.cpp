@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/host_file_meta.h"
+#include "platform/posix/host_file_meta.h"
 #include "platform/host_path.h"
 
 namespace platform {

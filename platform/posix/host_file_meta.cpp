@@ -1,4 +1,4 @@
-#include "platform/host_file_meta.h"
+#include "platform/posix/host_file_meta.h"
 
 #include "platform/file_system.h"
 #include "platform/file_time.h"
