@@ -19,6 +19,7 @@ QV_PACKAGES=(
   # The Windows programs: the cross compiler, zlib for it, and Wine with a French locale to
   # run them and to measure Windows' own behaviour.
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 locales
+  fonts-wine  # tests only: Wine's Tahoma and MS Sans Serif, the fonts of the Win32 window
 )
 
 qv_missing_packages() {

@@ -6,7 +6,10 @@
 #   2. dbtool.exe and arctool.exe against the Linux tools on the same inputs: outputs, exit
 #      codes and written files must be the same;
 #   3. quorvex_setup.exe: a dry run, an installation, a second one, an uninstallation
-#      (scripts/test_windows_install.sh).
+#      (scripts/test_windows_install.sh);
+#   4. the wizard's window: its tour, every step's layout held against the wizard's tables
+#      (scripts/test_windows_tour.sh).
+# Everything runs with a virtual 1366 x 768 display (Xvfb), which the window's tests need.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build_windows.sh"
@@ -14,6 +17,7 @@ build_dir=${QV_WINDOWS_BUILD_DIR:-$root/build-windows}
 # shellcheck source=wine_env.sh
 . "$root/scripts/wine_env.sh"
 qv_wine_setup
+qv_virtual_display
 mkdir -p "$QV_WINE_DIR/d"
 ln -sfn "$QV_WINE_DIR/d" "$WINEPREFIX/dosdevices/d:"
 
@@ -25,3 +29,6 @@ echo "== the Windows tools against the Linux tools"
 
 echo "== the unattended installation under Wine"
 "$root/scripts/test_windows_install.sh" "$build_dir" "$QV_WINE_DIR/install"
+
+echo "== the wizard's window under Wine"
+"$root/scripts/test_windows_tour.sh" "$build_dir" "$QV_WINE_DIR/tour"

@@ -3,6 +3,8 @@
 # the settings of a French Windows (user locale fr-FR: ANSI code page 1252, OEM code page 850).
 #   qv_wine_setup   makes the prefix (WINEPREFIX, in a temporary folder removed on exit)
 #   qv_wine ARGS    runs a Windows program in it
+#   qv_virtual_display  starts a virtual 1366 x 768 display (Xvfb) for the window's tests and
+#                   exports DISPLAY; it stops with the prefix
 
 qv_wine_binary() {
   local candidate
@@ -45,6 +47,25 @@ qv_wine_setup() {
   mkdir -p "$WINEPREFIX"
   "$(qv_wine_server)" -p
   "$QV_WINE" wineboot -i >/dev/null 2>&1
+  # A program that crashes ends with its status, as on a server: no dialog waits for a click.
+  "$QV_WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    >/dev/null 2>&1
+}
+
+qv_virtual_display() {
+  local display_file=$QV_WINE_DIR/display
+  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$display_file" >/dev/null \
+    2>"$QV_WINE_DIR/xvfb.log" &
+  QV_XVFB_PID=$!
+  export QV_XVFB_PID
+  local _
+  for _ in $(seq 1 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+  done
+  [ -s "$display_file" ] || { echo "Xvfb did not start" >&2; cat "$QV_WINE_DIR/xvfb.log" >&2; return 1; }
+  DISPLAY=":$(head -n1 "$display_file")"
+  export DISPLAY
 }
 
 qv_wine_server() {
@@ -61,6 +82,9 @@ qv_wine_server() {
 qv_wine_cleanup() {
   local server
   server=$(qv_wine_server) && "$server" -k 2>/dev/null || true
+  if [ -n "${QV_XVFB_PID:-}" ]; then
+    kill "$QV_XVFB_PID" 2>/dev/null || true
+  fi
   rm -rf "$QV_WINE_DIR"
 }
 

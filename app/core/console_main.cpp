@@ -1,4 +1,4 @@
-// quorvex_setup without a window toolkit (the Windows build): the unattended installation,
+// quorvex_setup without a window toolkit (Linux without Qt): the unattended installation,
 // its dry run, the uninstallation, the help and the version. The interactive wizard is the Qt
 // build's.
 

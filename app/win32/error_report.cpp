@@ -1,0 +1,20 @@
+#include "app/win32/error_report.h"
+
+#include "database/storage/database_error.h"
+#include "platform/dialogs.h"
+
+namespace app {
+
+void ShowException(const std::exception& error) {
+  if (dynamic_cast<const database::storage::EAbort*>(&error) != nullptr) {
+    return;
+  }
+  platform::TMessageBoxRequest request;
+  request.text = error.what();
+  request.icon = platform::TDialogIcon::Error;
+  request.buttons = {platform::TDialogButton::Ok};
+  request.default_button = platform::TDialogButton::Ok;
+  platform::Dialogs().MessageBox(request);
+}
+
+}  // namespace app

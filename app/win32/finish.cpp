@@ -1,0 +1,101 @@
+#include "app/win32/finish.h"
+
+#include <span>
+
+#include "app/core/install_journal.h"
+#include "app/core/install_record.h"
+#include "app/core/publisher.h"
+#include "app/win32/skin.h"
+#include "app/win32/url_opening.h"
+#include "app/win32/views.h"
+#include "app/wizard/finish_page.h"
+#include "app/wizard/wizard.h"
+
+namespace app {
+namespace {
+
+constexpr char kFinishForm[] = "Form_Finish";
+
+}  // namespace
+
+TForm_Finish::TForm_Finish(const TPageContext& context)
+    : TPage(kFinishForm, kFinishPageCaption, context),
+      tables_(std::make_unique<TInstallTables>()) {}
+
+TForm_Finish::~TForm_Finish() = default;
+
+void TForm_Finish::CreateControls() {
+  const std::span<const TControlDef> controls = FinishPageControls();
+  CreatePicture(*this, Handle(), kFinishForm, FindControl(controls, "Image1"), "finish_banner");
+  CreatePicture(*this, Handle(), kFinishForm, FindControl(controls, "Image2"), "finish_logo");
+
+  const TControlDef& label1 = FindControl(controls, "Label1");
+  TLabelLook congratulation;
+  congratulation.font = Font(label1.font);
+  congratulation.colour = kLabelText;
+  congratulation.align = DT_CENTER;
+  CreateNamed(std::make_unique<TLabelView>(std::move(congratulation)), Handle(), kFinishForm,
+              label1);
+  const TControlDef& label2 = FindControl(controls, "Label2");
+  TLabelLook ready;
+  ready.font = Font(label2.font);
+  ready.colour = kFinishLabelText;
+  ready.align = DT_CENTER;
+  CreateNamed(std::make_unique<TLabelView>(std::move(ready)), Handle(), kFinishForm, label2);
+
+  TView* const group = CreateNamed(std::make_unique<TGroupView>(), Handle(), kFinishForm,
+                                   FindControl(controls, "GroupBox1"), WS_CLIPCHILDREN,
+                                   WS_EX_CONTROLPARENT);
+  CreatePicture(*group, group->Handle(), kFinishForm,
+                FindControl(FinishGroupControls(), "Image3"), "finish_contact");
+
+  for (const TContactLine& line : ContactLines()) {
+    TLabelLook caption_look;
+    caption_look.font = Font(kContactCaptionFont);
+    caption_look.colour = kLabelText;
+    caption_look.word_wrap = false;
+    const std::wstring caption_text = Widen(line.caption);
+    TLabelView* const caption =
+        TView::CreateChild(std::make_unique<TLabelView>(std::move(caption_look)), group->Handle(),
+                           {kContactCaptionLeft, line.top, 1, 1}, WS_VISIBLE, 0,
+                           caption_text.c_str());
+    const SIZE caption_size = caption->TextExtent(0);
+    SetWindowPos(caption->Handle(), nullptr, 0, 0, caption_size.cx, caption_size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    TLabelLook value_look;
+    value_look.font = Font(kContactValueFont);
+    value_look.colour = kLabelText;
+    value_look.word_wrap = false;
+    if (!line.address.empty()) {
+      value_look.on_click = [address = line.address] { UrlOpener().OpenUrl(address); };
+    }
+    const std::wstring value_text = Widen(line.value);
+    TLabelView* const value =
+        TView::CreateChild(std::make_unique<TLabelView>(std::move(value_look)), group->Handle(),
+                           {kContactValueLeft, line.top, 1, 1}, WS_VISIBLE, 0, value_text.c_str());
+    const SIZE value_size = value->TextExtent(0);
+    SetWindowPos(value->Handle(), nullptr, 0, 0, value_size.cx, value_size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ControlNames().Add(value->Handle(), kFinishForm, line.value_name, TControlKind::Label);
+  }
+}
+
+void TForm_Finish::FormShow() {
+  // The path the installation wrote everywhere: the picker's text in its one normal form.
+  const std::string path = context_.wizard.Installation().Path();
+  std::string summary;
+  try {
+    summary = InstallSummary(ReadInstallRecord(*tables_, path));
+  } catch (const std::exception& error) {
+    InstallLog().Failed(error.what());
+    throw;
+  }
+  for (const std::string& address :
+       {std::string(kPublisherHomePage), RegistrationAddress(summary)}) {
+    UrlOpener().OpenUrl(address);
+    InstallLog().AddressOpened(address);
+  }
+}
+
+}  // namespace app

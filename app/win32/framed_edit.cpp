@@ -1,0 +1,230 @@
+#include "app/win32/framed_edit.h"
+
+#include <commctrl.h>
+
+#include <memory>
+
+#include "app/core/capital_text.h"
+#include "app/win32/error_report.h"
+#include "app/win32/win32_text.h"
+
+namespace app {
+namespace {
+
+constexpr UINT_PTR kSubclassId = 0x51564544;  // one subclass per edit
+
+struct TEditState {
+  TColour frame;
+  TColour hot_frame;
+  TEditInput input;
+  bool mouse_over = false;
+  std::wstring typed;  // the number as last typed (numeric edit)
+  bool has_value = false;
+};
+
+std::wstring TextOf(HWND edit) {
+  const int length = GetWindowTextLengthW(edit);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  GetWindowTextW(edit, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// The edit's text once `insert` replaces its selection.
+std::wstring WithInsertion(HWND edit, const std::wstring& insert) {
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  std::wstring text = TextOf(edit);
+  if (start > text.size()) {
+    start = static_cast<DWORD>(text.size());
+  }
+  if (end < start || end > text.size()) {
+    end = static_cast<DWORD>(text.size());
+  }
+  text.replace(start, end - start, insert);
+  return text;
+}
+
+bool Accepts(HWND edit, const TEditState& state, const std::wstring& insert) {
+  for (const wchar_t c : insert) {
+    if (!Is1252(c)) {
+      return false;
+    }
+  }
+  return state.input == TEditInput::Text || IsTypedNumberPrefix(WithInsertion(edit, insert));
+}
+
+void PaintFrame(HWND edit, const TEditState& state) {
+  HDC const dc = GetWindowDC(edit);
+  RECT rect;
+  GetWindowRect(edit, &rect);
+  OffsetRect(&rect, -rect.left, -rect.top);
+  const bool hot = state.mouse_over || GetFocus() == edit;
+  const TColour& colour = hot ? state.hot_frame : state.frame;
+  HBRUSH const brush = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
+  FrameRect(dc, &rect, brush);
+  DeleteObject(brush);
+  ReleaseDC(edit, dc);
+}
+
+void MoveToNextControl(HWND edit) {
+  HWND const root = GetAncestor(edit, GA_ROOT);
+  HWND const next = GetNextDlgTabItem(root, edit, FALSE);
+  if (next != nullptr && next != edit) {
+    SetFocus(next);
+    if ((SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
+      SendMessageW(next, EM_SETSEL, 0, -1);
+    }
+  }
+}
+
+void ShowFormatted(HWND edit, TEditState& state) {
+  state.typed = TextOf(edit);
+  const std::string typed = To1252(state.typed);
+  state.has_value = ParseTypedCapital(typed).has_value();
+  SetWindowTextW(edit, state.has_value
+                           ? WidenFrom1252(FormatCapital(typed, CapitalGroupSeparator())).c_str()
+                           : L"");
+}
+
+LRESULT HandleEdit(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, TEditState& state) {
+  switch (message) {
+    case WM_NCPAINT:
+      PaintFrame(edit, state);
+      return 0;
+    case WM_GETDLGCODE: {
+      LRESULT code = DefSubclassProc(edit, message, wparam, lparam);
+      if (wparam == VK_RETURN) {
+        code |= DLGC_WANTALLKEYS;
+      }
+      return code;
+    }
+    case WM_KEYDOWN:
+      if (wparam == VK_RETURN) {
+        MoveToNextControl(edit);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wparam == L'\r' || wparam == L'\n') {
+        return 0;  // Enter moved on at its key-down
+      }
+      if (wparam >= 0x20 && !Accepts(edit, state, std::wstring(1, static_cast<wchar_t>(wparam)))) {
+        MessageBeep(MB_OK);
+        return 0;
+      }
+      break;
+    case WM_PASTE: {
+      // What the clipboard holds goes in as typed, less what the edit would refuse.
+      std::wstring pasted;
+      if (IsClipboardFormatAvailable(CF_UNICODETEXT) && OpenClipboard(edit)) {
+        if (HANDLE const data = GetClipboardData(CF_UNICODETEXT)) {
+          if (const auto* const text = static_cast<const wchar_t*>(GlobalLock(data))) {
+            pasted = text;
+            GlobalUnlock(data);
+          }
+        }
+        CloseClipboard();
+      }
+      std::wstring kept;
+      for (const wchar_t c : pasted) {
+        if (c >= 0x20 && Accepts(edit, state, kept + c)) {
+          kept += c;
+        }
+      }
+      if (kept.size() != pasted.size()) {
+        MessageBeep(MB_OK);
+      }
+      SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(kept.c_str()));
+      return 0;
+    }
+    case WM_SETFOCUS:
+      if (state.input == TEditInput::Number && state.has_value) {
+        SetWindowTextW(edit, state.typed.c_str());
+      }
+      RedrawWindow(edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+      break;
+    case WM_KILLFOCUS:
+      if (state.input == TEditInput::Number) {
+        ShowFormatted(edit, state);
+      }
+      RedrawWindow(edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+      break;
+    case WM_MOUSEMOVE:
+      if (!state.mouse_over) {
+        state.mouse_over = true;
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, edit, 0};
+        TrackMouseEvent(&track);
+        RedrawWindow(edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+      }
+      break;
+    case WM_MOUSELEAVE:
+      state.mouse_over = false;
+      RedrawWindow(edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(edit, message, wparam, lparam);
+}
+
+LRESULT CALLBACK EditProcedure(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                               DWORD_PTR data) {
+  auto* const state = reinterpret_cast<TEditState*>(data);
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(edit, &EditProcedure, kSubclassId);
+    const std::unique_ptr<TEditState> owned(state);
+    return DefSubclassProc(edit, message, wparam, lparam);
+  }
+  try {
+    return HandleEdit(edit, message, wparam, lparam, *state);
+  } catch (const std::exception& error) {
+    ShowException(error);
+    return 0;
+  }
+}
+
+}  // namespace
+
+bool IsTypedNumberPrefix(const std::wstring& text) {
+  std::size_t i = 0;
+  if (i < text.size() && text[i] == L'-') {
+    ++i;
+  }
+  while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') {
+    ++i;
+  }
+  if (i < text.size() && (text[i] == L'.' || text[i] == L',')) {
+    ++i;
+    while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') {
+      ++i;
+    }
+  }
+  return i == text.size();
+}
+
+HWND CreateFramedEdit(HWND parent, const TRect& rect, HFONT font, int max_length,
+                      const TColour& frame, const TColour& hot_frame, TEditInput input) {
+  HWND const edit = CreateWindowExW(0, L"EDIT", L"",
+                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
+                                    rect.left, rect.top, rect.width, rect.height, parent, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+  if (edit == nullptr) {
+    throw std::runtime_error("an edit could not be made");
+  }
+  SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  // A little room between the frame and the text, as a framed edit has.
+  SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(2, 2));
+  if (max_length > 0) {
+    SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(max_length), 0);
+  }
+  auto state = std::make_unique<TEditState>();
+  state->frame = frame;
+  state->hot_frame = hot_frame;
+  state->input = input;
+  SetWindowSubclass(edit, &EditProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(state.release()));
+  return edit;
+}
+
+}  // namespace app
