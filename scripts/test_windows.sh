@@ -16,8 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${QV_WINDOWS_BUILD_DIR:-$root/build-windows}
 # shellcheck source=wine_env.sh
 . "$root/scripts/wine_env.sh"
-qv_wine_setup
-qv_virtual_display
+qv_wine_setup --display
 mkdir -p "$QV_WINE_DIR/d"
 ln -sfn "$QV_WINE_DIR/d" "$WINEPREFIX/dosdevices/d:"
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Sourced by the scripts that run Windows programs under Wine: a throw-away Wine prefix with
 # the settings of a French Windows (user locale fr-FR: ANSI code page 1252, OEM code page 850).
-#   qv_wine_setup   makes the prefix (WINEPREFIX, in a temporary folder removed on exit)
+#   qv_wine_setup [--display]  makes the prefix (WINEPREFIX, in a temporary folder removed on
+#                   exit); with --display, on a virtual display (qv_virtual_display) that Wine's
+#                   desktop takes from the start
 #   qv_wine ARGS    runs a Windows program in it
-#   qv_virtual_display  starts a virtual 1366 x 768 display (Xvfb) for the window's tests and
-#                   exports DISPLAY; it stops with the prefix
+#   qv_virtual_display  starts a virtual 1366 x 768 display (Xvfb) and exports DISPLAY; it
+#                   stops with the prefix
 
 qv_wine_binary() {
   local candidate
@@ -45,6 +47,10 @@ qv_wine_setup() {
   # One Wine server for the whole run: left to itself it stops a few seconds after its last
   # program, and a program started just then could fail before it began.
   mkdir -p "$WINEPREFIX"
+  # Wine's desktop, made with the prefix's first program, keeps the display it found then.
+  if [ "${1:-}" = --display ]; then
+    qv_virtual_display
+  fi
   "$(qv_wine_server)" -p
   "$QV_WINE" wineboot -i >/dev/null 2>&1
   # A program that crashes ends with its status, as on a server: no dialog waits for a click.

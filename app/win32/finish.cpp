@@ -15,6 +15,24 @@ namespace app {
 namespace {
 
 constexpr char kFinishForm[] = "Form_Finish";
+constexpr int kSmallestFittingFont = 8;
+
+// `font`, made smaller as far as needed (down to 8 px) for `text`'s lines to fit `box` whole:
+// a stand-in font wider than the form's own would cut them.
+TFontDef FittingFont(TFontDef font, const std::wstring& text, const TRect& box) {
+  HDC const screen = GetDC(nullptr);
+  for (; font.pixel_size > kSmallestFittingFont; --font.pixel_size) {
+    HGDIOBJ const old = SelectObject(screen, Font(font));
+    RECT needed{0, 0, box.width, 0};
+    DrawTextW(screen, text.c_str(), -1, &needed, DT_CALCRECT | DT_NOPREFIX);
+    SelectObject(screen, old);
+    if (needed.right <= box.width && needed.bottom <= box.height) {
+      break;
+    }
+  }
+  ReleaseDC(nullptr, screen);
+  return font;
+}
 
 }  // namespace
 
@@ -31,9 +49,10 @@ void TForm_Finish::CreateControls() {
 
   const TControlDef& label1 = FindControl(controls, "Label1");
   TLabelLook congratulation;
-  congratulation.font = Font(label1.font);
+  congratulation.font = Font(FittingFont(label1.font, Widen(label1.text), label1.rect));
   congratulation.colour = kLabelText;
   congratulation.align = DT_CENTER;
+  congratulation.word_wrap = false;
   CreateNamed(std::make_unique<TLabelView>(std::move(congratulation)), Handle(), kFinishForm,
               label1);
   const TControlDef& label2 = FindControl(controls, "Label2");

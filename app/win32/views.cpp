@@ -46,7 +46,7 @@ SIZE TLabelView::TextExtent(int width) const {
   HGDIOBJ const old = SelectObject(dc, look_.font);
   RECT rect{0, 0, width, 0};
   DrawTextW(dc, text.c_str(), -1, &rect,
-            DT_CALCRECT | DT_NOPREFIX | (look_.word_wrap ? DT_WORDBREAK : DT_SINGLELINE));
+            DT_CALCRECT | DT_NOPREFIX | (look_.word_wrap ? DT_WORDBREAK : 0u));
   SelectObject(dc, old);
   ReleaseDC(Handle(), dc);
   return {rect.right - rect.left, rect.bottom - rect.top};
@@ -84,7 +84,7 @@ void TLabelView::Paint(HDC dc, const RECT& client) {
   SetTextColor(dc, ColourRef(CurrentColour()));
   RECT rect = client;
   DrawTextW(dc, text.c_str(), -1, &rect,
-            DT_NOPREFIX | look_.align | (look_.word_wrap ? DT_WORDBREAK : DT_SINGLELINE));
+            DT_NOPREFIX | look_.align | (look_.word_wrap ? DT_WORDBREAK : 0u));
   SelectObject(dc, old_font);
   if (underlined != nullptr) {
     DeleteObject(underlined);

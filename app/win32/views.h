@@ -28,7 +28,8 @@ class TGroupView final : public TView {
   void Paint(HDC dc, const RECT& client) override;
 };
 
-// A label: its window text drawn transparently, word-wrapped unless `single_line`.
+// A label: its window text drawn transparently, its lines word-wrapped unless `word_wrap` is
+// off (then only its own line breaks start a line).
 struct TLabelLook {
   HFONT font = nullptr;  // from Font(); not owned
   TColour colour{0, 0, 0};
