@@ -7,6 +7,7 @@
 #include "app/core/capital_text.h"
 #include "app/win32/error_report.h"
 #include "app/win32/win32_text.h"
+#include "app/wizard/palette.h"
 
 namespace app {
 namespace {
@@ -55,11 +56,42 @@ bool Accepts(HWND edit, const TEditState& state, const std::wstring& insert) {
   return state.input == TEditInput::Text || IsTypedNumberPrefix(WithInsertion(edit, insert));
 }
 
+// The height of a line of the edit's font.
+int LineHeight(HWND edit) {
+  HDC const dc = GetDC(edit);
+  HGDIOBJ const old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+  return metrics.tmHeight;
+}
+
+// The text area inside the one-pixel frame, its line in the middle of the edit's height.
+void PlaceTextArea(HWND edit, RECT& rect) {
+  InflateRect(&rect, -1, -1);
+  const int room = (rect.bottom - rect.top) - LineHeight(edit);
+  if (room > 0) {
+    rect.top += room / 2;
+    rect.bottom -= room - room / 2;
+  }
+}
+
 void PaintFrame(HWND edit, const TEditState& state) {
   HDC const dc = GetWindowDC(edit);
   RECT rect;
   GetWindowRect(edit, &rect);
+  RECT client;
+  GetClientRect(edit, &client);
+  MapWindowPoints(edit, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+  OffsetRect(&client, -rect.left, -rect.top);
   OffsetRect(&rect, -rect.left, -rect.top);
+  // The room above and below the text area is the edit's ground.
+  ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+  HBRUSH const ground = CreateSolidBrush(RGB(kEditBackground.red, kEditBackground.green,
+                                             kEditBackground.blue));
+  FillRect(dc, &rect, ground);
+  DeleteObject(ground);
   const bool hot = state.mouse_over || GetFocus() == edit;
   const TColour& colour = hot ? state.hot_frame : state.frame;
   HBRUSH const brush = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
@@ -90,6 +122,10 @@ void ShowFormatted(HWND edit, TEditState& state) {
 
 LRESULT HandleEdit(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, TEditState& state) {
   switch (message) {
+    case WM_NCCALCSIZE:
+      PlaceTextArea(edit, wparam != FALSE ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0]
+                                          : *reinterpret_cast<RECT*>(lparam));
+      return 0;
     case WM_NCPAINT:
       PaintFrame(edit, state);
       return 0;
@@ -207,7 +243,7 @@ bool IsTypedNumberPrefix(const std::wstring& text) {
 HWND CreateFramedEdit(HWND parent, const TRect& rect, HFONT font, int max_length,
                       const TColour& frame, const TColour& hot_frame, TEditInput input) {
   HWND const edit = CreateWindowExW(0, L"EDIT", L"",
-                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
+                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
                                     rect.left, rect.top, rect.width, rect.height, parent, nullptr,
                                     GetModuleHandleW(nullptr), nullptr);
   if (edit == nullptr) {
@@ -224,6 +260,9 @@ HWND CreateFramedEdit(HWND parent, const TRect& rect, HFONT font, int max_length
   state->hot_frame = hot_frame;
   state->input = input;
   SetWindowSubclass(edit, &EditProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(state.release()));
+  // The text area follows the font just set.
+  SetWindowPos(edit, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   return edit;
 }
 

@@ -41,7 +41,7 @@ void TForm_Contrat::CreateControls() {
   const TControlDef& control = FindControl(ContratPageControls(), "Memo");
   const std::wstring text = WithCrLf(Widen(ContratText()));
   Memo = CreateWindowExW(0, L"EDIT", text.c_str(),
-                         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE |
+                         WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE |
                              ES_READONLY | ES_AUTOVSCROLL,
                          control.rect.left, control.rect.top, control.rect.width,
                          control.rect.height, Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);

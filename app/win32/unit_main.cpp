@@ -101,8 +101,10 @@ TForm_Main::TForm_Main(ISleeper& sleeper) : TView(kMainWindowColour) {
 }
 
 TForm_Main::~TForm_Main() {
-  // The pages go with the window, before the wizard whose procedure they refer to.
+  // The pages go with the window, before the wizard whose procedure they refer to. A window
+  // its owner destroys ends no message loop.
   if (Handle() != nullptr) {
+    ending_loop_ = false;
     DestroyWindow(Handle());
   }
 }
@@ -258,7 +260,9 @@ LRESULT TForm_Main::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case WM_DESTROY:
-      PostQuitMessage(0);
+      if (ending_loop_) {
+        PostQuitMessage(0);
+      }
       return 0;
     case kDestroyLeftPages:
       DestroyLeftPages();

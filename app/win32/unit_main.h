@@ -86,6 +86,7 @@ class TForm_Main final : public TView, private IWizardWindow {
   Gdiplus::Bitmap* next_glyph_ = nullptr;  // owned by the picture store
   HWND focus_before_deactivation_ = nullptr;
   bool shown_ = false;
+  bool ending_loop_ = true;  // a close by the operator ends the message loop
 };
 
 }  // namespace app

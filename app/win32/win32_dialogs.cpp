@@ -112,7 +112,9 @@ using TTaskDialogIndirect = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*
 // The box as a task dialog, for buttons a message box lacks; nothing when the system's
 // common controls have no task dialog.
 std::optional<TDialogButton> TaskDialogBox(const platform::TMessageBoxRequest& request) {
-  HMODULE const controls = GetModuleHandleW(L"comctl32.dll");
+  // Through the program's manifest the common controls 6, which alone have the task dialog;
+  // the module stays loaded for the program's run.
+  HMODULE const controls = LoadLibraryW(L"comctl32.dll");
   const auto show = controls != nullptr ? reinterpret_cast<TTaskDialogIndirect>(reinterpret_cast<void*>(
                                               GetProcAddress(controls, "TaskDialogIndirect")))
                                         : nullptr;

@@ -13,6 +13,7 @@
 #include "app/win32/skin.h"
 #include "app/win32/splash.h"
 #include "app/win32/unit_main.h"
+#include "app/win32/win32_dialogs.h"
 #include "app/win32/win32_api.h"
 #include "app/win32/win32_text.h"
 #include "app/wizard/centring.h"
@@ -90,6 +91,13 @@ std::wstring TextOf(HWND window) {
 
 class Win32Window : public ::testing::Test {
  protected:
+  void SetUp() override {
+    // Each test starts with an empty message queue: nothing left over ends its boxes.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+
   TWindowEnvironment environment_;
 };
 
@@ -323,6 +331,87 @@ TEST_F(Win32Window, FramedEditsTakeWhatTheRecordCanHold) {
             FormatCapital("-1250000", CapitalGroupSeparator()));
   SetFocus(capital);
   EXPECT_EQ(TextOf(capital), L"-1250000");
+}
+
+
+// The box that shows next on this thread gets the command `command` (a button's identifier);
+// what it showed is kept.
+struct TBoxPress {
+  UINT message;  // WM_COMMAND for a message box, TDM_CLICK_BUTTON for a task dialog
+  int command;
+  std::wstring caption;
+  std::wstring text;
+  bool seen = false;
+};
+TBoxPress* g_press = nullptr;
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (std::wstring(name) == L"#32770" && IsWindowVisible(window)) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CALLBACK PressTimer(HWND, UINT, UINT_PTR, DWORD) {
+  HWND box = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(&box));
+  if (box == nullptr || g_press == nullptr || g_press->seen) {
+    return;
+  }
+  g_press->seen = true;
+  g_press->caption = TextOf(box);
+  g_press->text = TextOf(GetDlgItem(box, 0xFFFF));
+  if (g_press->message == WM_COMMAND) {
+    PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(g_press->command), 0);
+  } else {
+    PostMessageW(box, g_press->message, static_cast<WPARAM>(g_press->command), 0);
+  }
+}
+
+// Every box is the system's own, with the buttons asked for; the button pressed comes back.
+// A set of buttons a message box lacks shows in a task dialog.
+TEST_F(Win32Window, BoxesAreTheSystemsWithTheButtonsAsked) {
+  using platform::TDialogButton;
+  struct TCase {
+    std::vector<TDialogButton> buttons;
+    UINT message;
+    int command;
+    TDialogButton expected;
+  };
+  const TCase cases[] = {
+      {{TDialogButton::Ok}, WM_COMMAND, IDOK, TDialogButton::Ok},
+      {{TDialogButton::Ok, TDialogButton::Cancel}, WM_COMMAND, IDCANCEL, TDialogButton::Cancel},
+      {{TDialogButton::Yes, TDialogButton::No}, WM_COMMAND, IDNO, TDialogButton::No},
+      {{TDialogButton::Abort, TDialogButton::Retry, TDialogButton::Ignore}, WM_COMMAND, IDIGNORE,
+       TDialogButton::Ignore},
+      // The archive's overwrite question: the fourth button, "Oui pour tout".
+      {{TDialogButton::Yes, TDialogButton::No, TDialogButton::NoToAll, TDialogButton::YesToAll},
+       TDM_CLICK_BUTTON, 1003, TDialogButton::YesToAll},
+  };
+  TWin32Dialogs dialogs;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.command);
+    TBoxPress press{c.message, c.command, L"", L""};
+    g_press = &press;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &PressTimer);
+    platform::TMessageBoxRequest request;
+    request.caption = "Erreur d'installation";
+    request.text = "Le fichier \xE9tait l\xE0.";  // Windows-1252
+    request.icon = platform::TDialogIcon::Warning;
+    request.buttons = c.buttons;
+    request.default_button = c.buttons.front();
+    EXPECT_EQ(dialogs.MessageBox(request), c.expected);
+    KillTimer(nullptr, timer);
+    g_press = nullptr;
+    EXPECT_TRUE(press.seen);
+    EXPECT_EQ(press.caption, L"Erreur d'installation");
+    if (c.message == WM_COMMAND) {
+      EXPECT_EQ(press.text, L"Le fichier était là.");
+    }
+  }
 }
 
 }  // namespace
