@@ -18,4 +18,11 @@ std::string HostPath(std::string_view ansi_path);
 // folder's entry; characters the code page lacks become "?".
 std::string EnginePath(const std::filesystem::path& host_path);
 
+// A host path in UTF-8 (HostPath's result, a command-line argument) as the standard library's
+// file functions take it: the same bytes on a POSIX host, UTF-16 on Windows, where a narrow
+// string would be read in the system's own code page instead.
+inline std::filesystem::path FsPath(std::string_view utf8_host_path) {
+  return std::filesystem::path(std::u8string(utf8_host_path.begin(), utf8_host_path.end()));
+}
+
 }  // namespace platform

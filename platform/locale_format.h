@@ -20,4 +20,7 @@ struct TLocaleFormat {
 // Read once per process and cached; the locale does not change while the program runs.
 const TLocaleFormat& UserLocaleFormat();
 
+// The host's formats read afresh: each backend's own, the source of UserLocaleFormat.
+TLocaleFormat ReadUserLocaleFormat();
+
 }  // namespace platform

@@ -140,6 +140,24 @@ run purge --uninstall --purge
 check "--purge takes the rest (exit 0)" [ "$(status_of purge)" = 0 ]
 check "nothing left of the installation" [ ! -e "$install_root" ]
 
+# Names outside ASCII in the values file's name (UTF-8 on the command line) and in the
+# installation folder ("œ" is one of the letters where Windows-1252 and Latin-1 differ): both
+# reach the host intact, and the uninstallation finds and removes what was installed there.
+accented_folder="Cœur é"
+mkdir -p "$d_drive/$accented_folder"
+cat > "$work/pkg/valeurs cœur.json" <<JSON
+{"Societe": "Société Générale du Sud", "Activite": "Commerce de gros",
+ "Adresse": "12, rue des Oliviers", "Tel": "71 234 567", "Licence": "Hédi Ben Salah",
+ "RC": "B123456", "CapitalS": "-1250000", "Path": "D:\\\\$accented_folder"}
+JSON
+accented_root="$d_drive/$accented_folder/ZELMORIC/Quorvex_Plus"
+run accented --unattended "valeurs cœur.json"
+check "an accented values file and folder install (exit 0)" [ "$(status_of accented)" = 0 ]
+check "installed under the accented folder" [ -f "$accented_root/Quorvex.exe" ]
+run accented-uninstall --uninstall --purge
+check "the accented installation uninstalls (exit 0)" [ "$(status_of accented-uninstall)" = 0 ]
+check "nothing left under the accented folder" [ ! -e "$accented_root" ]
+
 # The Linux build installing into this very prefix: the values reach the prefix's own
 # registry too, in the 32-bit view, where the product run under Wine reads them; the
 # uninstallation takes them away there as well.

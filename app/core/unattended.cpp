@@ -1,8 +1,8 @@
 #include "app/core/unattended.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -24,6 +24,7 @@
 #include "app/core/setup_options.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
+#include "platform/host_path.h"
 #include "platform/url_opener.h"
 
 namespace app {
@@ -60,11 +61,13 @@ std::string Printable(const std::string& utf8) {
 // Reads VALUES.json into the page's values, applying what the page's edits apply: the
 // maximum lengths, the code page, and the capital's display format.
 TInstallValues ReadValues(const std::string& file_name) {
+  // The name comes from the command line in UTF-8.
+  const std::filesystem::path host = platform::FsPath(file_name);
   std::error_code status;
-  if (std::filesystem::is_directory(file_name, status)) {
+  if (std::filesystem::is_directory(host, status)) {
     throw EBadValues("cannot read \"" + file_name + "\": " + std::strerror(EISDIR));
   }
-  std::ifstream in(file_name, std::ios::binary);
+  std::ifstream in(host, std::ios::binary);
   if (!in) {
     throw EBadValues("cannot read \"" + file_name + "\": " + std::strerror(errno));
   }

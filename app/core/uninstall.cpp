@@ -35,8 +35,9 @@ std::string Utf8(const std::string& ansi) {
   return platform::AnsiToUtf8(ansi);
 }
 
-std::string Host(const std::string& path) {
-  return platform::ToHostPath(path);
+// The host's name of an engine path, for the standard library's file functions.
+fs::path Host(const std::string& path) {
+  return platform::FsPath(platform::HostPath(path));
 }
 
 // Whether `path` lies below `folder` (both Windows form).
@@ -161,14 +162,16 @@ class TUninstaller final {
   // What a write of `path` stopped half-way leaves beside it: "<name>.<process>.<n>.tmp".
   void RemoveStaleCopies(const std::string& path) {
     const fs::path host(Host(path));
-    const std::string prefix = host.filename().string() + ".";
+    // Compared as UTF-8, which holds every name the host can give.
+    const std::u8string prefix = host.filename().u8string() + u8".";
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(host.parent_path(), error)) {
-      const std::string name = entry.path().filename().string();
-      if (!name.starts_with(prefix) || !name.ends_with(".tmp")) {
+      const std::u8string u8_name = entry.path().filename().u8string();
+      if (!u8_name.starts_with(prefix) || !u8_name.ends_with(u8".tmp")) {
         continue;
       }
-      const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+      const std::string middle(u8_name.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                               u8_name.end() - 4);
       const std::size_t dot = middle.find('.');
       const auto digits = [](const std::string& text) {
         return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
@@ -188,7 +191,7 @@ class TUninstaller final {
   void RemoveShortcuts() {
     std::vector<const TUninstallRecord::TShortcut*> web;
     for (const TUninstallRecord::TShortcut& shortcut : record_.shortcuts) {
-      const std::string host = Host(shortcut.path);
+      const fs::path host = Host(shortcut.path);
       std::error_code error;
       if (!fs::is_regular_file(host, error)) {
         RemoveStaleCopies(shortcut.path);
@@ -217,7 +220,7 @@ class TUninstaller final {
   // into; nothing when none does.
   std::optional<std::string> OtherInstallationBeside(const std::string& link) {
     std::error_code error;
-    const fs::path folder = fs::path(Host(link)).parent_path();
+    const fs::path folder = Host(link).parent_path();
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
       const std::optional<platform::TShellLinkData> other =
           platform::ReadShellLink(platform::EnginePath(entry.path()));

@@ -68,9 +68,8 @@ TLocaleFormat ReadLocaleFormat() {
 
 }  // namespace
 
-const TLocaleFormat& UserLocaleFormat() {
-  static const TLocaleFormat format = ReadLocaleFormat();
-  return format;
+TLocaleFormat ReadUserLocaleFormat() {
+  return ReadLocaleFormat();
 }
 
 }  // namespace platform

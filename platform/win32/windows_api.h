@@ -37,4 +37,24 @@ std::string Ansi(std::wstring_view wide);
 // The system's message for an error code, without its closing period and line break.
 std::string SystemMessage(DWORD error);
 
+// Owns a handle from CreateFileW and its kin, closed on destruction; INVALID_HANDLE_VALUE
+// (or null) owns nothing.
+class TOwnedHandle final {
+ public:
+  explicit TOwnedHandle(HANDLE handle) : handle_(handle) {}
+  ~TOwnedHandle() {
+    if (Valid()) {
+      CloseHandle(handle_);
+    }
+  }
+  TOwnedHandle(const TOwnedHandle&) = delete;
+  TOwnedHandle& operator=(const TOwnedHandle&) = delete;
+
+  bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  HANDLE Get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
 }  // namespace platform::win32

@@ -9,6 +9,7 @@
 #include "database/storage/field_types.h"
 #include "platform/code_page.h"
 #include "platform/collation.h"
+#include "platform/host_path.h"
 #include "tools/dbtool/tool_errors.h"
 
 namespace dbtool {
@@ -97,7 +98,7 @@ std::int64_t IntegerOf(const TJson& object, std::string_view key) {
 }  // namespace
 
 TJson ReadJsonFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::FsPath(path), std::ios::binary);  // a command-line name, UTF-8
   if (!in) {
     throw ECannotOpen("cannot read " + path);
   }
@@ -119,8 +120,7 @@ TNewTableDef TableFromJson(const TJson& json) {
       field.name = platform::Utf8ToAnsi(TextOf(f, "name"));
       field.field_type = TypeByName(TextOf(f, "type"));
       field.size = static_cast<std::int32_t>(IntegerOf(f, "size"));
-      field.process_mode =
-          static_cast<std::uint8_t>(IntegerOf(f, "mode"));
+      field.process_mode = static_cast<std::uint8_t>(IntegerOf(f, "mode"));
       table.fields.push_back(field);
     }
   }
@@ -143,8 +143,7 @@ TNewTableDef TableFromJson(const TJson& json) {
         for (const TJson& key : Items(*keys)) {
           std::int32_t number = -1;
           for (std::size_t f = 0; f < table.fields.size(); ++f) {
-            if (platform::AnsiSameText(table.fields[f].name,
-                                       platform::Utf8ToAnsi(AsString(key)))) {
+            if (platform::AnsiSameText(table.fields[f].name, platform::Utf8ToAnsi(AsString(key)))) {
               number = static_cast<std::int32_t>(f);
               break;
             }
@@ -182,8 +181,7 @@ void WriteSchemaLines(const TTableIO& table, std::ostream& out) {
     line["options"] = std::move(options);
     TJson fields = TJson::array();
     for (const std::int32_t f : def.Fields()) {
-      fields.push_back(
-          platform::AnsiToUtf8(table.FieldDefs()[static_cast<std::size_t>(f)].Name()));
+      fields.push_back(platform::AnsiToUtf8(table.FieldDefs()[static_cast<std::size_t>(f)].Name()));
     }
     line["fields"] = std::move(fields);
     out << WriteJson(line) << '\n';
