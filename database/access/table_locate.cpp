@@ -53,7 +53,8 @@ int TTable::PositionOfRecordNo(std::int32_t record_no, const storage::TRecordLis
 int TTable::LocateRecord(const std::string& key_fields, const std::vector<TValue>& values,
                          TLocateOptions options, bool make_current) {
   CheckBrowseMode();
-  const bool partial = options.Contains(loPartialKey);
+  const storage::TKeyMatch match =
+      options.Contains(loPartialKey) ? storage::TKeyMatch::Prefix : storage::TKeyMatch::Whole;
   const bool case_insensitive = options.Contains(loCaseInsensitive);
   const auto restore = TemporaryState(dsFilter);
   int found = -1;
@@ -77,7 +78,7 @@ int TTable::LocateRecord(const std::string& key_fields, const std::vector<TValue
         table_io_->ReadFieldOfRecord(stored, record_no, field_no);
         const storage::TFieldBufferItem& key =
             scratch.field_buffers[static_cast<std::size_t>(field_no)];
-        if (storage::CompareKeyField(key.Bytes(), stored.Bytes(), partial, case_insensitive,
+        if (storage::CompareKeyField(key.Bytes(), stored.Bytes(), match, case_insensitive,
                                      key.FieldType) != 0) {
           equal = false;
           break;
@@ -89,9 +90,8 @@ int TTable::LocateRecord(const std::string& key_fields, const std::vector<TValue
     }
   } else {
     const storage::TRecordList& list = table_io_->RecordList(storage::IndexList(index));
-    const storage::TSearchResult result = table_io_->SearchIndex(
-        scratch.field_buffers, list, index,
-        {partial ? storage::TKeyMatch::Prefix : storage::TKeyMatch::Whole});
+    const storage::TSearchResult result =
+        table_io_->SearchIndex(scratch.field_buffers, list, index, {match});
     if (result.Found()) {
       found = PositionOfRecordNo(list[static_cast<std::size_t>(result.position)].RecordNo, list,
                                  result.position);
@@ -145,8 +145,7 @@ int TTable::KeyPosition() {
   if (index_idx_ < 0 || order_.empty()) {
     return index_idx_ < 0 ? CursorRecordCount() : 0;
   }
-  return table_io_->SearchIndex(RecordBuffer().field_buffers, order_, index_idx_)
-      .InsertionPoint();
+  return table_io_->SearchIndex(RecordBuffer().field_buffers, order_, index_idx_).InsertionPoint();
 }
 
 }  // namespace database::access

@@ -23,7 +23,7 @@ struct TIndexLists::TPreparedKey {
   std::vector<TField> fields;  // the compared key fields, in index order
   // A key read from a stored record owns its values here (the fields' bytes point into it).
   std::vector<std::vector<std::uint8_t>> owned;
-  bool partial = false;
+  TKeyMatch match = TKeyMatch::Whole;
   bool case_insensitive = false;
   bool descending = false;
 };
@@ -55,7 +55,7 @@ TIndexLists::TPreparedKey TIndexLists::PrepareKey(const TFieldBuffers& buffers, 
       field_count > 0 ? std::min(def.Fields().size(), static_cast<std::size_t>(field_count))
                       : def.Fields().size();
   TPreparedKey key;
-  key.partial = match == TKeyMatch::Prefix;
+  key.match = match;
   key.case_insensitive = def.Options().Contains(tiCaseInsensitive);
   key.descending = def.Options().Contains(tiDescending);
   key.fields.resize(count);
@@ -80,8 +80,8 @@ int TIndexLists::CompareKey(const TPreparedKey& key, std::int32_t record_no) {
   for (const TPreparedKey::TField& field : key.fields) {
     const std::span<const std::uint8_t> stored =
         keys_.StoredKeyField(record_no, field.field_no, scratch);
-    result = field.text ? CompareKeyText(field.collation, stored, key.partial, key.case_insensitive)
-                        : CompareKeyField(field.bytes, stored, key.partial, key.case_insensitive,
+    result = field.text ? CompareKeyText(field.collation, stored, key.match, key.case_insensitive)
+                        : CompareKeyField(field.bytes, stored, key.match, key.case_insensitive,
                                           field.type);
     if (result != 0) {
       break;
@@ -192,8 +192,8 @@ TIndexLists::TPreparedKey TIndexLists::PrepareStoredKey(int index, std::int32_t 
     TPreparedKey::TField& field = key.fields[k];
     field.field_no = def.Fields()[k];
     field.type = field_defs_[static_cast<std::size_t>(field.field_no)].FieldType();
-    const std::span<const std::uint8_t> stored = keys_.StoredKeyField(record_no, field.field_no,
-                                                                      scratch);
+    const std::span<const std::uint8_t> stored =
+        keys_.StoredKeyField(record_no, field.field_no, scratch);
     key.owned[k].assign(stored.begin(), stored.end());
     field.bytes = key.owned[k];
     field.text = ComparesAsText(field.type);

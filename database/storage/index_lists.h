@@ -15,6 +15,7 @@
 
 #include "crypto/memory_stream.h"
 #include "database/storage/field_buffers.h"
+#include "database/storage/key_compare.h"
 #include "database/storage/record_list.h"
 #include "database/storage/stored_defs.h"
 
@@ -46,8 +47,6 @@ struct TSearchResult {
   }
 };
 
-// How text key fields compare: whole values, or only as many characters as the key holds.
-enum class TKeyMatch : std::uint8_t { Whole, Prefix };
 // Which record of a run of equal keys a search settles on: the one at which the binary search
 // first meets an equal key, or the first or last of the run (the bound searches).
 enum class TKeyBound : std::uint8_t { Any, First, Last };

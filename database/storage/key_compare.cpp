@@ -25,7 +25,7 @@ int Compare(T key, T stored) {
 }  // namespace
 
 int CompareKeyField(std::span<const std::uint8_t> key, std::span<const std::uint8_t> stored,
-                    bool partial, bool case_insensitive, std::uint8_t field_type) {
+                    TKeyMatch match, bool case_insensitive, std::uint8_t field_type) {
   switch (field_type) {
     case ftSmallint:
       return Compare(LoadSmallint(WidenKeyValue<2>(key)), LoadSmallint(WidenKeyValue<2>(stored)));
@@ -50,7 +50,7 @@ int CompareKeyField(std::span<const std::uint8_t> key, std::span<const std::uint
   if (!ComparesAsText(field_type)) {
     return 0;
   }
-  return CompareKeyText(platform::TCollationText(KeyValueText(key)), stored, partial,
+  return CompareKeyText(platform::TCollationText(KeyValueText(key)), stored, match,
                         case_insensitive);
 }
 
@@ -59,9 +59,9 @@ bool ComparesAsText(std::uint8_t field_type) {
 }
 
 int CompareKeyText(const platform::TCollationText& key, std::span<const std::uint8_t> stored,
-                   bool partial, bool case_insensitive) {
+                   TKeyMatch match, bool case_insensitive) {
   std::string_view stored_text = KeyValueText(stored);
-  if (partial) {
+  if (match == TKeyMatch::Prefix) {
     // A stored text shorter than the key compares as it stands: nothing past its end is read.
     stored_text = stored_text.substr(0, key.Text().size());
   }
