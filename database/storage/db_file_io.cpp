@@ -72,27 +72,17 @@ void TDBFileIO::Open(const std::string& file_name, TDBMediumType medium, std::in
   if (IsOpen()) {
     return;
   }
-  const bool read_only = access == platform::TFileAccess::Read;
-  const bool exclusive = share == platform::TFileShare::Exclusive;
   medium_ = medium;
-  exclusive_ = exclusive;
-  read_only_ = read_only;
+  exclusive_ = share == platform::TFileShare::Exclusive;
+  read_only_ = access == platform::TFileAccess::Read;
   start_offset_ = std::max(start_offset, 0);
   file_is_read_only_ = false;
   if (medium == mtDisk) {
     if (!platform::FileExists(file_name)) {
       RaiseDatabaseError(TDbMessage::CannotOpenFile, file_name);
     }
-    // The signature and the version are each checked on a short-lived shared opening, so
-    // that a file in use by others can still be recognised.
-    {
-      TDBFileStream probe(file_name, platform::TFileAccess::Read, platform::TFileShare::DenyNone,
-                          start_offset_);
-      std::array<std::uint8_t, kFileHeaderSize> bytes{};
-      if (probe.ReadAt(0, bytes) < bytes.size() || !HasDatabaseSignature(DecodeFileHeader(bytes))) {
-        RaiseDatabaseError(TDbMessage::NotValidDatabase, file_name);
-      }
-    }
+    // The signature and the version are checked on a short-lived shared opening, so that a
+    // file in use by others can still be recognised.
     {
       TDBFileStream probe(file_name, platform::TFileAccess::Read, platform::TFileShare::DenyNone,
                           start_offset_);
@@ -100,10 +90,9 @@ void TDBFileIO::Open(const std::string& file_name, TDBMediumType medium, std::in
     }
     const auto attributes = platform::FileGetAttr(file_name);
     file_is_read_only_ = attributes && (*attributes & platform::kFileAttrReadOnly) != 0;
-    const auto access = (file_is_read_only_ || read_only) ? platform::TFileAccess::Read
-                                                          : platform::TFileAccess::ReadWrite;
-    const auto share = exclusive ? platform::TFileShare::Exclusive : platform::TFileShare::DenyNone;
-    disk_stream_ = std::make_unique<TDBFileStream>(file_name, access, share, start_offset_);
+    // A file whose read-only attribute is set opens for reading, whatever was asked.
+    const auto open_access = file_is_read_only_ ? platform::TFileAccess::Read : access;
+    disk_stream_ = std::make_unique<TDBFileStream>(file_name, open_access, share, start_offset_);
     stream_ = disk_stream_.get();
   } else {
     const auto handle = ParseMemoryName(file_name);
