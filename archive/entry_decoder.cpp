@@ -78,6 +78,115 @@ class TInflater final {
   bool ok_ = false;
 };
 
+// Writes an entry's decoded bytes to the output and keeps their count and CRC-32: stored
+// bytes as they come, deflated ones through an inflater whose output buffer grows to what the
+// next chunk needs (never past the caps above). Bytes after the end of the deflate data are
+// not output.
+class TEntryWriter final {
+ public:
+  TEntryWriter(const TEntryData& data, TArcOutput& output)
+      : data_(data), output_(output), deflated_(data.method == kMethodDeflated) {
+    if (deflated_ && !inflater_.Ok()) {
+      throw std::bad_alloc();
+    }
+    decoded_.crc = 0;  // the CRC-32 of no bytes
+  }
+
+  // Decodes one chunk of the entry's data (deciphered already); false when the data are
+  // damaged or the output refuses them.
+  bool Put(std::span<std::uint8_t> in) {
+    return deflated_ ? Inflate(in) : Emit(in.data(), in.size());
+  }
+
+  const TDecodedData& Decoded() const { return decoded_; }
+
+ private:
+  bool Emit(const std::uint8_t* bytes, std::size_t size) {
+    decoded_.crc = platform::Crc32(decoded_.crc, std::span(bytes, size));
+    if (output_.Write(std::span(bytes, size)) != size) {
+      return false;
+    }
+    decoded_.written += size;
+    return true;
+  }
+
+  bool Inflate(std::span<std::uint8_t> in) {
+    if (stream_ended_) {
+      return true;
+    }
+    const std::uint64_t chunk = in.size();
+    const std::size_t wanted = static_cast<std::size_t>(std::min(
+        {OutputEstimate(data_, chunk), std::uint64_t{kMaxOutputBuffer}, chunk * kMaxDeflateRatio}));
+    if (wanted > out_size_) {
+      out_buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
+      out_size_ = wanted;
+    }
+    z_stream& z = inflater_.Stream();
+    z.next_in = in.data();
+    z.avail_in = static_cast<uInt>(in.size());
+    do {
+      z.next_out = out_buffer_.get();
+      z.avail_out = static_cast<uInt>(out_size_);
+      const int result = inflate(&z, Z_NO_FLUSH);
+      const std::size_t produced = out_size_ - z.avail_out;
+      if (result == Z_BUF_ERROR && produced == 0) {
+        break;  // everything of this chunk is out; the next chunk goes on
+      }
+      if (result < 0 || result == Z_NEED_DICT) {
+        return false;
+      }
+      if (!Emit(out_buffer_.get(), produced)) {
+        return false;
+      }
+      if (result == Z_STREAM_END) {
+        stream_ended_ = true;
+        break;
+      }
+    } while (z.avail_in > 0 || z.avail_out == 0);
+    return true;
+  }
+
+  const TEntryData& data_;
+  TArcOutput& output_;
+  const bool deflated_;
+  TInflater inflater_;
+  std::unique_ptr<std::uint8_t[]> out_buffer_;
+  std::size_t out_size_ = 0;
+  bool stream_ended_ = false;
+  TDecodedData decoded_;
+};
+
+// Keys `decrypter` for an encrypted entry: the password given, then, while the header's check
+// byte disagrees and the caller can ask, each password the caller gives. False when the entry
+// is to be skipped or its header cannot be read.
+bool KeyDecrypter(platform::TPositionedStream& stream, const TEntryData& data,
+                  const std::string& password, const TDecodeCallbacks& callbacks,
+                  std::optional<TPkwareDecrypter>& decrypter) {
+  if (data.size < kEncryptionHeaderSize) {
+    return false;
+  }
+  std::uint8_t stored_header[kEncryptionHeaderSize];
+  if (stream.ReadAt(data.start, stored_header) != kEncryptionHeaderSize) {
+    return false;
+  }
+  while (true) {
+    decrypter.emplace(password);
+    std::uint8_t header[kEncryptionHeaderSize];
+    std::copy(std::begin(stored_header), std::end(stored_header), header);
+    decrypter->Decrypt(header);
+    if (header[kEncryptionHeaderSize - 1] == data.password_check || !callbacks.ask_password) {
+      return true;
+    }
+    const TPasswordAnswer answer = callbacks.ask_password();
+    if (answer == TPasswordAnswer::Skip) {
+      return false;
+    }
+    if (answer == TPasswordAnswer::UseAsIs) {
+      return true;
+    }
+  }
+}
+
 }  // namespace
 
 bool PasswordOpens(platform::TPositionedStream& stream, const TEntryData& data,
@@ -96,63 +205,24 @@ std::optional<TDecodedData> DecodeEntryData(platform::TPositionedStream& stream,
                                             const TEntryData& data, const std::string& password,
                                             const TDecodeCallbacks& callbacks, TArcOutput& output) {
   std::uint64_t compressed = data.size;
-  std::optional<TPkwareDecrypter> decrypter;
   std::uint64_t data_position = data.start;
+  std::optional<TPkwareDecrypter> decrypter;
   if (data.encrypted) {
-    if (compressed < kEncryptionHeaderSize) {
+    if (!KeyDecrypter(stream, data, password, callbacks, decrypter)) {
       return std::nullopt;
     }
     compressed -= kEncryptionHeaderSize;
-    std::uint8_t stored_header[kEncryptionHeaderSize];
-    if (stream.ReadAt(data.start, stored_header) != kEncryptionHeaderSize) {
-      return std::nullopt;
-    }
-    while (true) {
-      decrypter.emplace(password);
-      std::uint8_t header[kEncryptionHeaderSize];
-      std::copy(std::begin(stored_header), std::end(stored_header), header);
-      decrypter->Decrypt(header);
-      if (header[kEncryptionHeaderSize - 1] == data.password_check || !callbacks.ask_password) {
-        break;
-      }
-      const TPasswordAnswer answer = callbacks.ask_password();
-      if (answer == TPasswordAnswer::Skip) {
-        return std::nullopt;
-      }
-      if (answer == TPasswordAnswer::UseAsIs) {
-        break;
-      }
-    }
     data_position += kEncryptionHeaderSize;
   }
-
-  const bool deflated = data.method == kMethodDeflated;
-  TInflater inflater;
-  if (deflated && !inflater.Ok()) {
-    throw std::bad_alloc();
-  }
+  TEntryWriter writer(data, output);
   // An entry claiming more bytes than the file holds fails at the read that crosses the end;
   // the input buffer need not be larger than what the file can give before that.
   const std::uint64_t size = stream.Size();
   const std::uint64_t in_file = size > data_position ? size - data_position : 0;
-  const std::size_t input_size = static_cast<std::size_t>(
-      std::min({std::uint64_t{kBaseSize}, compressed, in_file + 1}));
+  const std::size_t input_size =
+      static_cast<std::size_t>(std::min({std::uint64_t{kBaseSize}, compressed, in_file + 1}));
   const auto input =
       std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(input_size, 1));
-  std::unique_ptr<std::uint8_t[]> out_buffer;
-  std::size_t out_size = 0;
-  bool stream_ended = false;
-  TDecodedData decoded;
-  decoded.crc = 0;  // the CRC-32 of no bytes
-
-  const auto emit = [&](const std::uint8_t* bytes, std::size_t size) {
-    decoded.crc = platform::Crc32(decoded.crc, std::span(bytes, size));
-    if (output.Write(std::span(bytes, size)) != size) {
-      return false;
-    }
-    decoded.written += size;
-    return true;
-  };
 
   std::uint64_t consumed = 0;
   while (consumed < compressed) {
@@ -174,44 +244,12 @@ std::optional<TDecodedData> DecodeEntryData(platform::TPositionedStream& stream,
     if (decrypter) {
       decrypter->Decrypt(in);
     }
-    if (!deflated) {
-      if (!emit(in.data(), in.size())) {
-        return std::nullopt;
-      }
-    } else if (!stream_ended) {
-      const std::size_t wanted = static_cast<std::size_t>(
-          std::min({OutputEstimate(data, chunk), std::uint64_t{kMaxOutputBuffer},
-                    chunk * kMaxDeflateRatio}));
-      if (wanted > out_size) {
-        out_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
-        out_size = wanted;
-      }
-      z_stream& z = inflater.Stream();
-      z.next_in = in.data();
-      z.avail_in = static_cast<uInt>(in.size());
-      do {
-        z.next_out = out_buffer.get();
-        z.avail_out = static_cast<uInt>(out_size);
-        const int result = inflate(&z, Z_NO_FLUSH);
-        const std::size_t produced = out_size - z.avail_out;
-        if (result == Z_BUF_ERROR && produced == 0) {
-          break;  // everything of this chunk is out; the next chunk goes on
-        }
-        if (result < 0 || result == Z_NEED_DICT) {
-          return std::nullopt;
-        }
-        if (!emit(out_buffer.get(), produced)) {
-          return std::nullopt;
-        }
-        if (result == Z_STREAM_END) {
-          stream_ended = true;  // bytes after the end of the deflate data are not output
-          break;
-        }
-      } while (z.avail_in > 0 || z.avail_out == 0);
+    if (!writer.Put(in)) {
+      return std::nullopt;
     }
     consumed += chunk;
   }
-  return decoded;
+  return writer.Decoded();
 }
 
 }  // namespace archive
