@@ -12,6 +12,7 @@ build=${QV_WINDOWS_BUILD_DIR:-$root/build-windows}
 . "$root/scripts/wine_env.sh"
 qv_wine_setup --display
 "$QV_WINE" "$build/bench/win32/window_up_bench.exe" "$runs"
+export LC_ALL=C
 size=$(stat -c %s "$build/app/quorvex_setup.exe")
 echo "quorvex_setup.exe: $size bytes ($(awk -v s="$size" 'BEGIN { printf "%.2f", s / 1048576 }') MB; target 8 MB)"
 dlls=$(x86_64-w64-mingw32-objdump -p "$build/app/quorvex_setup.exe" | awk '/DLL Name/ { print $3 }' | sort | tr '\n' ' ')

@@ -5,6 +5,7 @@
 #include "app/core/install_journal.h"
 #include "app/core/install_record.h"
 #include "app/core/publisher.h"
+#include "app/win32/dpi.h"
 #include "app/win32/skin.h"
 #include "app/win32/url_opening.h"
 #include "app/win32/views.h"
@@ -23,10 +24,10 @@ TFontDef FittingFont(TFontDef font, const std::wstring& text, const TRect& box) 
   HDC const screen = GetDC(nullptr);
   for (; font.pixel_size > kSmallestFittingFont; --font.pixel_size) {
     HGDIOBJ const old = SelectObject(screen, Font(font));
-    RECT needed{0, 0, box.width, 0};
+    RECT needed{0, 0, Scaled(box.width), 0};
     DrawTextW(screen, text.c_str(), -1, &needed, DT_CALCRECT | DT_NOPREFIX);
     SelectObject(screen, old);
-    if (needed.right <= box.width && needed.bottom <= box.height) {
+    if (needed.right <= Scaled(box.width) && needed.bottom <= Scaled(box.height)) {
       break;
     }
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/win32/dpi.h"
 #include "app/win32/skin.h"
 #include "app/win32/win32_text.h"
 #include "app/wizard/palette.h"
@@ -241,21 +242,22 @@ void TFolderPicker::Open() {
   list_.reset();
   RECT place;
   GetWindowRect(Handle(), &place);
-  const int width = drop_down_width_ > 0 ? drop_down_width_ : place.right - place.left;
+  const int width = drop_down_width_ > 0 ? Scaled(drop_down_width_) : place.right - place.left;
   // Below the picker when the list fits there, otherwise above it; never off the screen.
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
   GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST), &monitor);
   const RECT& area = monitor.rcWork;
+  const int height = Scaled(kListHeight);
   int top = place.bottom;
-  if (top + kListHeight > area.bottom) {
-    top = place.top - kListHeight >= area.top ? place.top - kListHeight
-                                              : std::max(area.top, area.bottom - kListHeight);
+  if (top + height > area.bottom) {
+    top = place.top - height >= area.top ? place.top - height
+                                         : std::max(area.top, area.bottom - height);
   }
   const int left = std::clamp(place.left, area.left,
                               std::max(area.left, static_cast<LONG>(area.right - width)));
   list_ = std::make_unique<TFolderList>(*this);
-  list_->Open(RECT{left, top, left + width, top + kListHeight});
+  list_->Open(RECT{left, top, left + width, top + height});
 }
 
 void TFolderPicker::Close() {
@@ -278,7 +280,7 @@ void TFolderPicker::Paint(HDC dc, const RECT& client) {
     Gdiplus::Pen pen(GdipColour(hot ? kPickerHotFrame : kSkinFrame), 1.0f);
     graphics.DrawPath(&pen, &frame);
     // The drop-down arrow.
-    const float x = static_cast<float>(client.right - kArrowRoom / 2 - 1);
+    const float x = static_cast<float>(client.right - Scaled(kArrowRoom) / 2 - 1);
     const float y = static_cast<float>(client.bottom) / 2.0f;
     const Gdiplus::PointF arrow[] = {{x - 4, y - 2}, {x + 4, y - 2}, {x, y + 3}};
     Gdiplus::SolidBrush brush(GdipColour(kPickerText));
@@ -288,7 +290,7 @@ void TFolderPicker::Paint(HDC dc, const RECT& client) {
   HGDIOBJ const old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ColourRef(kPickerText));
-  RECT rect{kTextPadding, 0, client.right - kArrowRoom, client.bottom};
+  RECT rect{Scaled(kTextPadding), 0, client.right - Scaled(kArrowRoom), client.bottom};
   DrawTextW(dc, text.c_str(), -1, &rect,
             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_PATH_ELLIPSIS);
   SelectObject(dc, old);

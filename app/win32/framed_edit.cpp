@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/core/capital_text.h"
+#include "app/win32/dpi.h"
 #include "app/win32/error_report.h"
 #include "app/win32/win32_text.h"
 #include "app/wizard/palette.h"
@@ -242,16 +243,17 @@ bool IsTypedNumberPrefix(const std::wstring& text) {
 
 HWND CreateFramedEdit(HWND parent, const TRect& rect, HFONT font, int max_length,
                       const TColour& frame, const TColour& hot_frame, TEditInput input) {
+  const TRect place = Scaled(rect);
   HWND const edit = CreateWindowExW(0, L"EDIT", L"",
                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
-                                    rect.left, rect.top, rect.width, rect.height, parent, nullptr,
+                                    place.left, place.top, place.width, place.height, parent, nullptr,
                                     GetModuleHandleW(nullptr), nullptr);
   if (edit == nullptr) {
     throw std::runtime_error("an edit could not be made");
   }
   SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   // A little room between the frame and the text, as a framed edit has.
-  SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(2, 2));
+  SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(Scaled(2), Scaled(2)));
   if (max_length > 0) {
     SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(max_length), 0);
   }

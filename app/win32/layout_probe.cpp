@@ -1,6 +1,7 @@
 #include "app/win32/layout_probe.h"
 
 #include "app/win32/control_names.h"
+#include "app/win32/dpi.h"
 #include "app/win32/win32_text.h"
 
 namespace app {
@@ -25,8 +26,9 @@ TWindowLayout ProbeLayout(HWND main_window) {
     }
     layout.controls.push_back({control.form, control.name,
                                std::string(ControlKindName(control.kind)),
-                               TRect{rect.left, rect.top, rect.right - rect.left,
-                                     rect.bottom - rect.top},
+                               TRect{Unscaled(rect.left), Unscaled(rect.top),
+                                     Unscaled(rect.right) - Unscaled(rect.left),
+                                     Unscaled(rect.bottom) - Unscaled(rect.top)},
                                text, IsWindowEnabled(control.handle) != FALSE, true});
   }
   HWND const focus = GetFocus();

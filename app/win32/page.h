@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/win32/dpi.h"
 #include "app/win32/view.h"
 
 namespace app {
@@ -29,7 +30,8 @@ class TPage : public TView {
     GetClientRect(host, &area);
     auto page = std::make_unique<TPageForm>(context);
     const std::wstring caption = page->Caption();
-    TPageForm* const made = CreateChild(std::move(page), host, {0, 0, area.right, area.bottom},
+    TPageForm* const made = CreateChild(std::move(page), host,
+                                        {0, 0, Unscaled(area.right), Unscaled(area.bottom)},
                                         WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, caption.c_str());
     static_cast<TPage*>(made)->CreateControls();
     return made;

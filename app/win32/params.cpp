@@ -5,6 +5,7 @@
 
 #include "app/core/param_fields.h"
 #include "app/win32/balloon_hints.h"
+#include "app/win32/dpi.h"
 #include "app/win32/folder_picker.h"
 #include "app/win32/framed_edit.h"
 #include "app/win32/skin.h"
@@ -102,10 +103,10 @@ void TForm_Params::CreateControls() {
   // The star of the instructions sits between the parentheses of "(  )", measured so that it
   // stays there whatever font stands in.
   HFONT const instructions_font = Font(kParamsInstructionsFont);
-  const int gap_middle = label1.rect.left +
+  const int gap_middle = Scaled(label1.rect.left) +
                          TextWidth(group, instructions_font, Widen(kInstructionsBeforeStar)) +
                          TextWidth(group, instructions_font, L"  ") / 2;
-  AddLabel(L"*", gap_middle - TextWidth(group, Font(kParamsStarFont), L"*") / 2,
+  AddLabel(L"*", Unscaled(gap_middle - TextWidth(group, Font(kParamsStarFont), L"*") / 2),
            kInstructionsStarTop, true);
 
   const TControlDef& bar = FindControl(controls, "PBar");
@@ -117,11 +118,12 @@ void TForm_Params::CreateControls() {
 
   const TControlDef& install = FindControl(controls, "Btn_Install");
   const std::wstring install_text = Widen(install.text);
+  const TRect install_place = Scaled(install.rect);
   Btn_Install = CreateWindowExW(0, L"BUTTON", install_text.c_str(),
                                 WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON |
                                     (install.visible ? WS_VISIBLE : 0u),
-                                install.rect.left, install.rect.top, install.rect.width,
-                                install.rect.height, group, nullptr, GetModuleHandleW(nullptr),
+                                install_place.left, install_place.top, install_place.width,
+                                install_place.height, group, nullptr, GetModuleHandleW(nullptr),
                                 nullptr);
   ControlNames().Add(Btn_Install, kParamsForm, install.name, install.kind);
 }
@@ -153,15 +155,15 @@ void TForm_Params::AddCaption(const char* control, int control_left) {
       const RECT star_place = RectIn(star->Handle(), GroupBox2->Handle());
       star_width = star_place.right - star_place.left;
     }
-    const int star_room = star != nullptr ? kTextToStar + star_width : 0;
-    const int leftmost = control_left - kLabelToEdit - star_room - label_width;
+    const int star_room = star != nullptr ? Scaled(kTextToStar) + star_width : 0;
+    const int leftmost = Scaled(control_left) - Scaled(kLabelToEdit) - star_room - label_width;
     const int left = std::min(static_cast<int>(label_place.left), leftmost);
     SetWindowPos(label->Handle(), nullptr, left, label_place.top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (star != nullptr) {
       const RECT star_place = RectIn(star->Handle(), GroupBox2->Handle());
       const int star_left =
-          std::max(static_cast<int>(star_place.left), left + label_width + kTextToStar);
+          std::max(static_cast<int>(star_place.left), left + label_width + Scaled(kTextToStar));
       SetWindowPos(star->Handle(), nullptr, star_left, label_place.top, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }

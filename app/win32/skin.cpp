@@ -3,12 +3,13 @@
 #include <map>
 #include <tuple>
 
+#include "app/win32/dpi.h"
 #include "app/win32/win32_text.h"
 
 namespace app {
 namespace {
 
-constexpr int kGlyphSize = 16;
+constexpr int kGlyphSize = 16;  // at 96 DPI, as the forms' pixels
 constexpr int kGlyphGap = 4;
 
 // The fonts of one program run, deleted when it ends.
@@ -23,14 +24,15 @@ class TFontCache final {
   TFontCache(const TFontCache&) = delete;
   TFontCache& operator=(const TFontCache&) = delete;
 
-  HFONT Get(const std::string& family, int pixel_size, bool bold) {
-    const auto key = std::make_tuple(family, pixel_size, bold);
+  // `device_size`: the height in the screen's pixels.
+  HFONT Get(const std::string& family, int device_size, bool bold) {
+    const auto key = std::make_tuple(family, device_size, bold);
     const auto found = fonts_.find(key);
     if (found != fonts_.end()) {
       return found->second;
     }
     const std::wstring face = Widen(family);
-    HFONT const font = CreateFontW(-pixel_size, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+    HFONT const font = CreateFontW(-device_size, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
                                    FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
                                    CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
     fonts_.emplace(key, font);
@@ -57,10 +59,14 @@ Gdiplus::Color GdipColour(const TColour& colour) {
 }
 
 HFONT Font(const TFontDef& font) {
-  return Fonts().Get(font.family, font.pixel_size, font.bold);
+  return Fonts().Get(font.family, Scaled(font.pixel_size), font.bold);
 }
 
 HFONT TahomaFont(int pixel_size, bool bold) {
+  return Fonts().Get("Tahoma", Scaled(pixel_size), bold);
+}
+
+HFONT UnscaledTahomaFont(int pixel_size, bool bold) {
   return Fonts().Get("Tahoma", pixel_size, bold);
 }
 
@@ -123,7 +129,8 @@ void PaintSkinButton(HDC dc, const RECT& rect, HFONT font, const TSkinButtonLook
   RECT measured{0, 0, width, height};
   DrawTextW(memory, look.caption.c_str(), -1, &measured, DT_SINGLELINE | DT_CALCRECT);
   const int text_width = measured.right - measured.left;
-  const int glyph_room = look.glyph != nullptr ? kGlyphGap + kGlyphSize : 0;
+  const int glyph_size = Scaled(kGlyphSize);
+  const int glyph_room = look.glyph != nullptr ? Scaled(kGlyphGap) + glyph_size : 0;
   const int shift = pressed ? 1 : 0;
   const int left = (width - text_width - glyph_room) / 2 + shift;
   RECT text_rect{left, shift, left + text_width, height + shift};
@@ -134,8 +141,8 @@ void PaintSkinButton(HDC dc, const RECT& rect, HFONT font, const TSkinButtonLook
   SelectObject(memory, old_font);
   if (look.glyph != nullptr) {
     Gdiplus::Graphics graphics(memory);
-    graphics.DrawImage(look.glyph, left + text_width + kGlyphGap,
-                       (height - kGlyphSize) / 2 + shift, kGlyphSize, kGlyphSize);
+    graphics.DrawImage(look.glyph, left + text_width + Scaled(kGlyphGap),
+                       (height - glyph_size) / 2 + shift, glyph_size, glyph_size);
   }
 
   BitBlt(dc, rect.left, rect.top, width, height, memory, 0, 0, SRCCOPY);

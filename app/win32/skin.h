@@ -22,6 +22,8 @@ Gdiplus::Color GdipColour(const TColour& colour);
 // per program run and kept until it ends: callers never delete it.
 HFONT Font(const TFontDef& font);
 HFONT TahomaFont(int pixel_size, bool bold = false);
+// Tahoma at `pixel_size` screen pixels whatever the DPI, for drawing that scales by itself.
+HFONT UnscaledTahomaFont(int pixel_size, bool bold = false);
 
 // A rectangle with rounded corners of `radius`, for GDI+ to fill or frame.
 void AddRoundedRect(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& rect, float radius);

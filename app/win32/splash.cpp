@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/win32/dpi.h"
 #include "app/win32/gdiplus_session.h"
 #include "app/win32/skin.h"
 #include "app/win32/win32_text.h"
@@ -134,15 +135,17 @@ TSplash::TSplash(HWND main_window)
       version_text_(Widen(kSplashVersionDesignText)),
       version_left_(kSplashVersionDesignOrigin.left),
       version_top_(kSplashVersionDesignOrigin.top),
-      list_rect_(kSplashListDesignRect) {
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
+      list_rect_(kSplashListDesignRect),
+      width_(Scaled(kWidth)),
+      height_(Scaled(kHeight)) {
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - width_) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - height_) / 2;
   CreateTopLevel(L"", WS_POPUP, WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, nullptr, left,
-                 top, kWidth, kHeight);
+                 top, width_, height_);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = kWidth;
-  info.bmiHeader.biHeight = -kHeight;  // top-down
+  info.bmiHeader.biWidth = width_;
+  info.bmiHeader.biHeight = -height_;  // top-down
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
@@ -229,10 +232,11 @@ void TSplash::MainWindowShown() {
 }
 
 std::uint32_t TSplash::PixelAt(int x, int y) const {
-  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
     return 0;
   }
-  return bits_[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
+  return bits_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(x)];
 }
 
 LRESULT TSplash::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -268,10 +272,12 @@ void TSplash::Changed() {
 
 void TSplash::Render() {
   {
-    Gdiplus::Bitmap canvas(kWidth, kHeight, kWidth * 4, PixelFormat32bppPARGB,
+    Gdiplus::Bitmap canvas(width_, height_, width_ * 4, PixelFormat32bppPARGB,
                            reinterpret_cast<BYTE*>(bits_));
     Gdiplus::Graphics graphics(&canvas);
     graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+    // Drawn in the splash's own pixels at 96 DPI, grown to the screen's.
+    graphics.ScaleTransform(ScaleFactor(), ScaleFactor());
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
 
@@ -299,7 +305,7 @@ void TSplash::Render() {
     // The plain texts take the fonts the system maps Tahoma to, as the windows' texts do.
     HDC const screen = GetDC(nullptr);
     {
-      const Gdiplus::Font font(screen, TahomaFont(13));
+      const Gdiplus::Font font(screen, UnscaledTahomaFont(13));
       Gdiplus::SolidBrush brush(GdipColour(kSplashPublisherText));
       graphics.DrawString(L"Software ZELMORIC", -1, &font, Gdiplus::PointF(350, 440), &brush);
     }
@@ -317,7 +323,7 @@ void TSplash::Render() {
     for (std::size_t i = lines_.size(); i-- > 0;) {
       const TSplashLine& line = lines_[i];
       const Gdiplus::Font font(
-          screen, TahomaFont(static_cast<int>(line.points * kPixelsPerPoint + 0.5f)));
+          screen, UnscaledTahomaFont(static_cast<int>(line.points * kPixelsPerPoint + 0.5f)));
       const float height = std::max(font.GetHeight(&graphics), static_cast<float>(kPictureSize));
       const float top = bottom - height;
       if (top < static_cast<float>(area.top) && i != lines_.size() - 1) {
@@ -357,7 +363,7 @@ void TSplash::Render() {
     }
     Gdiplus::Pen pen(GdipColour(kSplashProgressFrame), 1.0f);
     graphics.DrawRectangle(&pen, frame);
-    const Gdiplus::Font bar_font(screen, TahomaFont(11, true));
+    const Gdiplus::Font bar_font(screen, UnscaledTahomaFont(11, true));
     Gdiplus::StringFormat centred;
     centred.SetAlignment(Gdiplus::StringAlignmentCenter);
     centred.SetLineAlignment(Gdiplus::StringAlignmentCenter);
@@ -379,7 +385,7 @@ void TSplash::Render() {
   RECT place;
   GetWindowRect(Handle(), &place);
   POINT position{place.left, place.top};
-  SIZE size{kWidth, kHeight};
+  SIZE size{width_, height_};
   POINT source{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   UpdateLayeredWindow(Handle(), screen, &position, &size, memory, &source, 0, &blend, ULW_ALPHA);

@@ -79,6 +79,8 @@ class TSplash final : public TView, public ISplashView {
   std::vector<TSplashLine> lines_;
   double progress_ = 0.0;
   int renders_ = 0;
+  int width_;   // the window's size in the screen's pixels
+  int height_;
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/win32/text_pages.h"
 
+#include "app/win32/dpi.h"
 #include "app/win32/skin.h"
 #include "app/win32/views.h"
 #include "app/wizard/text_pages.h"
@@ -40,11 +41,12 @@ TForm_Contrat::~TForm_Contrat() {
 void TForm_Contrat::CreateControls() {
   const TControlDef& control = FindControl(ContratPageControls(), "Memo");
   const std::wstring text = WithCrLf(Widen(ContratText()));
+  const TRect place = Scaled(control.rect);
   Memo = CreateWindowExW(0, L"EDIT", text.c_str(),
                          WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE |
                              ES_READONLY | ES_AUTOVSCROLL,
-                         control.rect.left, control.rect.top, control.rect.width,
-                         control.rect.height, Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+                         place.left, place.top, place.width, place.height, Handle(), nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
   SendMessageW(Memo, WM_SETFONT, reinterpret_cast<WPARAM>(Font(control.font)), FALSE);
   ControlNames().Add(Memo, kContratForm, control.name, control.kind);
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "app/win32/balloon_hints.h"
+#include "app/win32/dpi.h"
 #include "app/win32/finish.h"
 #include "app/win32/gdiplus_session.h"
 #include "app/win32/params.h"
@@ -59,7 +60,7 @@ LRESULT CALLBACK ButtonProcedure(HWND button, UINT message, WPARAM wparam, LPARA
 }
 
 SIZE FrameSize() {
-  RECT frame{0, 0, kMainClientWidth, kMainClientHeight};
+  RECT frame{0, 0, Scaled(kMainClientWidth), Scaled(kMainClientHeight)};
   AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
@@ -112,11 +113,12 @@ TForm_Main::~TForm_Main() {
 HWND TForm_Main::MakeButton(const char* name, int id) {
   const TControlDef& control = FindControl(MainWindowControls(), name);
   const std::wstring text = Widen(control.text);
+  const TRect place = Scaled(control.rect);
   HWND const button = CreateWindowExW(
       0, L"BUTTON", text.c_str(),
       WS_CHILD | WS_TABSTOP | BS_OWNERDRAW | (control.visible ? WS_VISIBLE : 0u) |
           (control.enabled ? 0u : WS_DISABLED),
-      control.rect.left, control.rect.top, control.rect.width, control.rect.height, Handle(),
+      place.left, place.top, place.width, place.height, Handle(),
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(Font(control.font)), FALSE);
   SetWindowSubclass(button, &ButtonProcedure, kButtonSubclass, 0);
@@ -130,10 +132,15 @@ void TForm_Main::Show() {
     return;
   }
   shown_ = true;
-  // FormShow: fixed offsets from the middle of the screen, whatever the window's real size.
-  const TWindowOrigin origin =
-      CentredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-  SetWindowPos(Handle(), nullptr, origin.left, origin.top, 0, 0,
+  // FormShow: fixed offsets from the middle of the screen, whatever the window's real size;
+  // on a screen of more than 96 DPI the offsets grow with the window.
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN);
+  const int screen_height = GetSystemMetrics(SM_CYSCREEN);
+  const TWindowOrigin origin = CentredOrigin(screen_width, screen_height);
+  const int left_offset = HalfRoundedToEven(screen_width) - origin.left;
+  const int top_offset = HalfRoundedToEven(screen_height) - origin.top;
+  SetWindowPos(Handle(), nullptr, origin.left + left_offset - Scaled(left_offset),
+               origin.top + top_offset - Scaled(top_offset), 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   wizard_->Start();
   ShowWindow(Handle(), SW_SHOW);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/win32/dpi.h"
 #include "app/win32/error_report.h"
 #include "app/win32/skin.h"
 
@@ -62,8 +63,9 @@ void TView::MakeWindow(std::unique_ptr<TView> view, HWND parent, const TRect& re
   TView* const raw = view.release();
   // From WM_NCCREATE on, the window owns the view; if creation fails, WM_NCDESTROY (or the
   // check below, when it never got that far) frees it.
-  HWND const handle = CreateWindowExW(ex_style, kViewClass, text, style, rect.left, rect.top,
-                                      rect.width, rect.height, parent, nullptr,
+  const TRect place = Scaled(rect);
+  HWND const handle = CreateWindowExW(ex_style, kViewClass, text, style, place.left, place.top,
+                                      place.width, place.height, parent, nullptr,
                                       GetModuleHandleW(nullptr), raw);
   if (handle == nullptr) {
     if (raw->handle_ == nullptr) {
