@@ -329,6 +329,20 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
+// Escape, and Alt+F4 answered "Non": the page stays.
+void HostileOnPage(const char* page) {
+  const std::string name = page;
+  Step([] { Key(VK_ESCAPE); }, 100);
+  Step([] {
+    Answer(IDNO);
+    AltF4();
+  }, 100);
+  Step([name] {
+    Check(IsWindowVisible(g_main->Handle()) && g_answers.empty(),
+          (name + ": Escape and Alt+F4 answered \"Non\" leave the window").c_str());
+  }, 600);
+}
+
 void TheTour() {
   Step([] { SaveScreen(L"03_welcome"); }, 700);
   Step([] { Press(g_main->Btn_Next); });
@@ -361,6 +375,7 @@ void TheTour() {
     Press(g_main->Btn_Next);
   }, 500);
   Step([] { SaveScreen(L"12_finish"); }, 800);
+  HostileOnPage("finish");
   Step([] {
     Answer(IDNO, L"13_quit_confirmation");
     Press(g_main->Btn_Quit);
@@ -371,20 +386,6 @@ void TheTour() {
     Answer(IDYES, L"14_quit_confirmation_again");
     PostMessageW(g_main->Handle(), WM_CLOSE, 0, 0);
   }, 800);
-}
-
-// Enter on whatever has the focus, Escape, and Alt+F4 answered "Non": the page stays.
-void HostileOnPage(const char* page) {
-  const std::string name = page;
-  Step([] { Key(VK_ESCAPE); }, 100);
-  Step([] {
-    Answer(IDNO);
-    AltF4();
-  }, 100);
-  Step([name] {
-    Check(IsWindowVisible(g_main->Handle()) && g_answers.empty(),
-          (name + ": Escape and Alt+F4 answered \"Non\" leave the window").c_str());
-  }, 600);
 }
 
 void TheHostileWalk() {
