@@ -126,20 +126,25 @@ class TTourSleeper final : public app::ISleeper {
 };
 
 // The steps of a walk, each run from a timer once the one before has ended and its delay has
-// passed; messages the step posted are handled before the next one starts.
+// passed; messages the step posted are handled before the next one starts. A step with a
+// `ready` condition waits for it (a box answered and gone) as long as kReadyTimeout, then runs
+// all the same, so that a slow machine delays the walk rather than failing it.
 struct TStep {
   int delay_ms;
   std::function<void()> run;
+  std::function<bool()> ready;
+  std::chrono::steady_clock::time_point waiting_since{};
 };
 std::deque<TStep> g_steps;
 bool g_step_running = false;
-UINT_PTR g_step_timer = 0;
+constexpr auto kReadyTimeout = std::chrono::seconds(20);
+constexpr UINT kReadyPollMs = 50;
 
 void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD);
 
 void ArmNextStep() {
   if (!g_steps.empty()) {
-    g_step_timer = SetTimer(nullptr, 0, static_cast<UINT>(g_steps.front().delay_ms), &StepTimer);
+    SetTimer(nullptr, 0, static_cast<UINT>(g_steps.front().delay_ms), &StepTimer);
   }
 }
 
@@ -148,7 +153,18 @@ void CALLBACK StepTimer(HWND, UINT, UINT_PTR id, DWORD) {
   if (g_step_running || g_steps.empty()) {
     return;
   }
-  TStep step = std::move(g_steps.front());
+  TStep& next = g_steps.front();
+  if (next.ready && !next.ready()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (next.waiting_since == std::chrono::steady_clock::time_point{}) {
+      next.waiting_since = now;
+    }
+    if (now - next.waiting_since < kReadyTimeout) {
+      SetTimer(nullptr, 0, kReadyPollMs, &StepTimer);
+      return;
+    }
+  }
+  TStep step = std::move(next);
   g_steps.pop_front();
   g_step_running = true;
   step.run();
@@ -157,8 +173,13 @@ void CALLBACK StepTimer(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 void Step(std::function<void()> run, int delay_ms = 250) {
-  g_steps.push_back({delay_ms, std::move(run)});
+  g_steps.push_back({delay_ms, std::move(run), nullptr});
 }
+
+bool NoBoxShowing();
+
+// A step that runs once every box asked for has been answered and has gone.
+void StepOnceAnswered(std::function<void()> run, int delay_ms = 250);
 
 // The next message box gets `button` pressed (its command: IDOK, IDNO, ...), after a
 // photograph named `shot` when one is given.
@@ -231,6 +252,16 @@ void CALLBACK AnswerTimer(HWND, UINT, UINT_PTR, DWORD) {
 
 void Answer(int button, const std::wstring& shot = L"") {
   g_answers.push_back({shot, button});
+}
+
+bool NoBoxShowing() {
+  HWND box = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), &FindBox, reinterpret_cast<LPARAM>(&box));
+  return box == nullptr;
+}
+
+void StepOnceAnswered(std::function<void()> run, int delay_ms) {
+  g_steps.push_back({delay_ms, std::move(run), [] { return g_answers.empty() && NoBoxShowing(); }});
 }
 
 HWND Named(const char* form, const char* name) {
@@ -337,10 +368,10 @@ void HostileOnPage(const char* page) {
     Answer(IDNO);
     AltF4();
   }, 100);
-  Step([name] {
+  StepOnceAnswered([name] {
     Check(IsWindowVisible(g_main->Handle()) && g_answers.empty(),
           (name + ": Escape and Alt+F4 answered \"Non\" leave the window").c_str());
-  }, 600);
+  }, 300);
 }
 
 void TheTour() {
@@ -380,7 +411,7 @@ void TheTour() {
     Answer(IDNO, L"13_quit_confirmation");
     Press(g_main->Btn_Quit);
   });
-  Step([] {
+  StepOnceAnswered([] {
     Check(IsWindow(g_main->Handle()) && IsWindowVisible(g_main->Handle()),
           "the finish page stays after \"Non\" to the quit confirmation");
     Answer(IDYES, L"14_quit_confirmation_again");
@@ -413,7 +444,7 @@ void TheHostileWalk() {
     Answer(IDCANCEL);
     DoubleClick(g_main->Btn_Next);
   }, 300);
-  Step([] {
+  StepOnceAnswered([] {
     Check(g_answers.empty() && Params() != nullptr && IsWindowEnabled(g_main->Btn_Next),
           "parameters: a double click on \"&Installer\" asks once; \"Annuler\" stops");
   }, 1500);
@@ -423,7 +454,7 @@ void TheHostileWalk() {
     Answer(IDCANCEL);
     Press(g_main->Btn_Next);
   }, 300);
-  Step([] {
+  StepOnceAnswered([] {
     Check(g_answers.empty() && Params() != nullptr,
           "parameters: the earlier installation kept, the page stays");
     Answer(IDYES);
