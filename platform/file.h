@@ -1,22 +1,18 @@
 #pragma once
 // An open host file with positioned reads and writes, Windows-like access and sharing modes,
-// and the one-byte lock that database files use between processes. Owns its descriptor and
-// the locks taken through it; closing (or destroying) releases both.
-//
-// Sharing is emulated with open-file-description locks on a byte range past 2 GiB, which no
-// database or package reaches: a share-exclusive open holds a write lock there, any other
-// open a read lock, so an exclusive open and any second open exclude each other, across
-// processes and between handles of one process, as Windows share modes do.
+// and the one-byte lock that database files use between processes. Owns the host's handle of
+// the file and the locks taken through it; closing (or destroying) releases both. What the
+// handle is, how sharing is kept and whether later openings can be watched is the backend's
+// (platform/posix/file.cpp, platform/win32/file.cpp).
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "platform/error.h"
-#include "platform/open_watch.h"
-#include "platform/owned_fd.h"
 
 namespace platform {
 
@@ -36,12 +32,17 @@ class EFileError : public EPlatformError {
   TReason reason_;
 };
 
+// Invariant: host_ is null exactly when the file is closed (or moved from); every call on a
+// closed file fails as the host fails a call on a bad handle.
 class TFile final {
  public:
-  TFile() = default;
-  ~TFile() = default;
-  TFile(TFile&& other) noexcept = default;
-  // Ends this file's watch before its descriptor closes.
+  // The backend's own state of an open file (its handle, its watch of later openings).
+  struct THost;
+
+  TFile();
+  ~TFile();
+  TFile(TFile&& other) noexcept;
+  // Ends this file's watch before its handle closes.
   TFile& operator=(TFile&& other) noexcept;
   TFile(const TFile&) = delete;
   TFile& operator=(const TFile&) = delete;
@@ -58,7 +59,7 @@ class TFile final {
   // EFileError on failure.
   static TFile CreateUnshared(const std::string& path);
 
-  bool IsOpen() const { return fd_.Valid(); }
+  bool IsOpen() const { return host_ != nullptr; }
   void Close();
 
   // Reads up to buffer.size() bytes at `offset`; returns the count read (short at the end of
@@ -93,8 +94,8 @@ class TFile final {
 
   // Starts watching for any later opening of this very file (by any process, of this machine
   // or another, through any name): OpenedSince then reports it. False when the host cannot
-  // promise to show every opening (see open_watch.h: file systems other than local ones,
-  // another opener already there, no lease granted), and then OpenedSince is always true.
+  // promise to show every opening (see platform/posix/open_watch.h: file systems other than local
+  // ones, another opener already there, no lease granted), and then OpenedSince is always true.
   // Looks are exact from any thread, whatever the program does with signals.
   bool WatchOpens();
   // True once the file was opened again after WatchOpens, or when the watch can no longer
@@ -105,13 +106,12 @@ class TFile final {
   bool HoldAlone();
   void ReleaseAlone();
   // Ends the watch: any opening waiting for it goes on, and OpenedSince is true from now on.
-  void EndWatch() { watch_.Stop(); }
+  void EndWatch();
 
  private:
-  explicit TFile(TOwnedFd fd) : fd_(std::move(fd)) {}
-  // Declared first so that it closes last: the watch goes before the file it watches.
-  TOwnedFd fd_;
-  TOpenWatch watch_;  // watches fd_, or nothing
+  explicit TFile(std::unique_ptr<THost> host);
+
+  std::unique_ptr<THost> host_;
 };
 
 }  // namespace platform

@@ -63,7 +63,7 @@ class TDBFileStream final : public platform::TPositionedStream {
   void UnlockByte(std::int64_t position) { file_.UnlockByte(position); }
 
   // A shared open that no other handle has shared so far: true while nobody else has opened
-  // the file since this one did, which the host's watch tells (platform/open_watch.h; only on
+  // the file since this one did, which the host's watch tells (platform/posix/open_watch.h; only on
   // a local file system, elsewhere always false). At the first sign of another opener the
   // page cache is dropped for good, and this stays false. Always false for an exclusive open,
   // which has its cache for other reasons.

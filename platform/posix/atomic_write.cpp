@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "platform/error.h"
-#include "platform/owned_fd.h"
+#include "platform/posix/owned_fd.h"
 
 namespace platform {
 namespace {

@@ -14,10 +14,24 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/posix/host_file_meta.h"
 #include "platform/host_path.h"
+#include "platform/posix/host_file_meta.h"
+#include "platform/posix/open_watch.h"
+#include "platform/posix/owned_fd.h"
 
 namespace platform {
+
+// Sharing is emulated with open-file-description locks on a byte range past 2 GiB, which no
+// database or package reaches: a share-exclusive open holds a write lock there, any other
+// open a read lock, so an exclusive open and any second open exclude each other, across
+// processes and between handles of one process, as Windows share modes do.
+struct TFile::THost {
+  explicit THost(TOwnedFd descriptor) : fd(std::move(descriptor)) {}
+  // Declared first so that it closes last: the watch goes before the file it watches.
+  TOwnedFd fd;
+  TOpenWatch watch;  // watches fd, or nothing
+};
+
 namespace {
 
 // The byte range whose locks stand for Windows share modes.
@@ -38,7 +52,7 @@ std::string ErrnoText(const std::string& what, const std::string& path, int erro
 }
 
 EFileError OpenError(const std::string& path, int error) {
-  const auto reason = error == ENOENT                     ? EFileError::TReason::NotFound
+  const auto reason = error == ENOENT                       ? EFileError::TReason::NotFound
                       : (error == EACCES || error == EROFS) ? EFileError::TReason::AccessDenied
                                                             : EFileError::TReason::Other;
   return EFileError(ErrnoText("Cannot open file", path, error), reason);
@@ -46,18 +60,32 @@ EFileError OpenError(const std::string& path, int error) {
 
 }  // namespace
 
-void TFile::Close() {
-  watch_.Stop();
-  fd_.Reset();  // releases every OFD lock taken through this description
+TFile::TFile() = default;
+TFile::~TFile() {
+  Close();
 }
+TFile::TFile(std::unique_ptr<THost> host) : host_(std::move(host)) {}
+TFile::TFile(TFile&& other) noexcept = default;
 
 TFile& TFile::operator=(TFile&& other) noexcept {
   if (this != &other) {
     Close();
-    fd_ = std::move(other.fd_);
-    watch_ = std::move(other.watch_);
+    host_ = std::move(other.host_);
   }
   return *this;
+}
+
+void TFile::Close() {
+  if (host_) {
+    host_->watch.Stop();
+    host_->fd.Reset();  // releases every OFD lock taken through this description
+    host_.reset();
+  }
+}
+
+// The descriptor of an open file, or -1 (which every call refuses with EBADF).
+static int Fd(const std::unique_ptr<TFile::THost>& host) {
+  return host ? host->fd.Get() : -1;
 }
 
 TFile TFile::Open(const std::string& path, TFileAccess access, TFileShare share,
@@ -68,11 +96,12 @@ TFile TFile::Open(const std::string& path, TFileAccess access, TFileShare share,
   if (creation == TFileCreation::CreateAlways) {
     flags |= O_CREAT;
   }
-  TFile file(TOwnedFd(::open(host.c_str(), flags, 0666)));
-  if (!file.fd_.Valid()) {
+  TOwnedFd opened(::open(host.c_str(), flags, 0666));
+  if (!opened.Valid()) {
     throw OpenError(path, errno);
   }
-  const int fd = file.fd_.Get();
+  TFile file(std::make_unique<THost>(std::move(opened)));
+  const int fd = Fd(file.host_);
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     throw EFileError("Cannot open file \"" + path + "\": it is a folder",
@@ -89,7 +118,7 @@ TFile TFile::Open(const std::string& path, TFileAccess access, TFileShare share,
         // The lock belongs to the borrowed description; keep that one and drop the first.
         locked = OfdLock(writer.Get(), F_WRLCK, kShareLockOffset, kShareLockLength);
         if (locked) {
-          file = TFile(std::move(writer));
+          file = TFile(std::make_unique<THost>(std::move(writer)));
         }
       } else {
         locked = OfdLock(fd, F_RDLCK, kShareLockOffset, kShareLockLength);
@@ -116,7 +145,7 @@ std::optional<TFile> TFile::CreateNew(const std::string& path) {
     }
     throw OpenError(path, errno);
   }
-  return TFile(std::move(fd));
+  return TFile(std::make_unique<THost>(std::move(fd)));
 }
 
 TFile TFile::CreateUnshared(const std::string& path) {
@@ -125,7 +154,7 @@ TFile TFile::CreateUnshared(const std::string& path) {
   if (!fd.Valid()) {
     throw OpenError(path, errno);
   }
-  return TFile(std::move(fd));
+  return TFile(std::make_unique<THost>(std::move(fd)));
 }
 
 std::size_t TFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
@@ -149,9 +178,9 @@ std::size_t TFile::ReadAt(std::uint64_t offset,
   std::size_t done = 0;
   std::size_t first = 0;  // the vector holding byte `done`
   while (done < total) {
-    const ssize_t n = ::preadv(fd_.Get(), vectors.data() + first,
-                               static_cast<int>(vectors.size() - first),
-                               static_cast<off_t>(offset + done));
+    const ssize_t n =
+        ::preadv(Fd(host_), vectors.data() + first, static_cast<int>(vectors.size() - first),
+                 static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) {
         continue;
@@ -179,8 +208,8 @@ std::size_t TFile::ReadAt(std::uint64_t offset,
 void TFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n =
-        ::pwrite(fd_.Get(), data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+    const ssize_t n = ::pwrite(Fd(host_), data.data() + done, data.size() - done,
+                               static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) {
         continue;
@@ -193,50 +222,50 @@ void TFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
 
 std::uint64_t TFile::Size() const {
   struct stat info {};
-  if (::fstat(fd_.Get(), &info) != 0) {
+  if (::fstat(Fd(host_), &info) != 0) {
     throw EPlatformError(std::string("Cannot read file size: ") + std::strerror(errno));
   }
   return static_cast<std::uint64_t>(info.st_size);
 }
 
 void TFile::Truncate(std::uint64_t size) {
-  if (::ftruncate(fd_.Get(), static_cast<off_t>(size)) != 0) {
+  if (::ftruncate(Fd(host_), static_cast<off_t>(size)) != 0) {
     throw EPlatformError(std::string("Cannot set file size: ") + std::strerror(errno));
   }
 }
 
 void TFile::Flush() {
-  if (::fsync(fd_.Get()) != 0) {
+  if (::fsync(Fd(host_)) != 0) {
     throw EPlatformError(std::string("Cannot flush file: ") + std::strerror(errno));
   }
 }
 
 bool TFile::SetDosDateTime(std::uint16_t dos_date, std::uint16_t dos_time) {
   const auto times = DosWriteTimes(dos_date, dos_time);
-  return times && ::futimens(fd_.Get(), times->data()) == 0;
+  return times && ::futimens(Fd(host_), times->data()) == 0;
 }
 
 bool TFile::SetAttr(std::uint32_t attributes) {
   struct stat info {};
-  if (::fstat(fd_.Get(), &info) != 0) {
+  if (::fstat(Fd(host_), &info) != 0) {
     return false;
   }
   const mode_t old_mode = info.st_mode & 07777;
   const mode_t mode = ModeWithAttributes(old_mode, attributes);
-  return mode == old_mode || ::fchmod(fd_.Get(), mode) == 0;
+  return mode == old_mode || ::fchmod(Fd(host_), mode) == 0;
 }
 
 bool TFile::TryLockByte(std::uint64_t offset) {
-  if (OfdLock(fd_.Get(), F_WRLCK, static_cast<off_t>(offset), 1)) {
+  if (OfdLock(Fd(host_), F_WRLCK, static_cast<off_t>(offset), 1)) {
     return true;
   }
   // A read-only description cannot hold a write lock; its read lock still excludes every
   // writer's lock, which is all a reader has to keep out.
-  return errno == EBADF && OfdLock(fd_.Get(), F_RDLCK, static_cast<off_t>(offset), 1);
+  return errno == EBADF && OfdLock(Fd(host_), F_RDLCK, static_cast<off_t>(offset), 1);
 }
 
 void TFile::UnlockByte(std::uint64_t offset) {
-  OfdLock(fd_.Get(), F_UNLCK, static_cast<off_t>(offset), 1);
+  OfdLock(Fd(host_), F_UNLCK, static_cast<off_t>(offset), 1);
 }
 
 bool TFile::OthersHoldOpen() const {
@@ -247,26 +276,34 @@ bool TFile::OthersHoldOpen() const {
   probe.l_whence = SEEK_SET;
   probe.l_start = kShareLockOffset;
   probe.l_len = kShareLockLength;
-  if (::fcntl(fd_.Get(), F_OFD_GETLK, &probe) != 0) {
+  if (::fcntl(Fd(host_), F_OFD_GETLK, &probe) != 0) {
     throw EPlatformError(std::string("Cannot read file locks: ") + std::strerror(errno));
   }
   return probe.l_type != F_UNLCK;
 }
 
 bool TFile::WatchOpens() {
-  return watch_.Start(fd_.Get());
+  return host_ && host_->watch.Start(host_->fd.Get());
 }
 
 bool TFile::OpenedSince() {
-  return watch_.OpenedSince();
+  return !host_ || host_->watch.OpenedSince();
 }
 
 bool TFile::HoldAlone() {
-  return watch_.Hold();
+  return host_ && host_->watch.Hold();
 }
 
 void TFile::ReleaseAlone() {
-  watch_.Release();
+  if (host_) {
+    host_->watch.Release();
+  }
+}
+
+void TFile::EndWatch() {
+  if (host_) {
+    host_->watch.Stop();
+  }
 }
 
 }  // namespace platform

@@ -14,7 +14,7 @@
 #include "platform/error.h"
 #include "platform/host_path.h"
 #include "platform/letter_case.h"
-#include "platform/owned_fd.h"
+#include "platform/posix/owned_fd.h"
 #include "platform/scope_guard.h"
 
 namespace platform {

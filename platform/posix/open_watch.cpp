@@ -1,4 +1,4 @@
-#include "platform/open_watch.h"
+#include "platform/posix/open_watch.h"
 
 #include <fcntl.h>
 #include <sched.h>

@@ -1,4 +1,4 @@
-#include "platform/owned_fd.h"
+#include "platform/posix/owned_fd.h"
 
 #include <unistd.h>
 

@@ -17,7 +17,7 @@
 #include "platform/atomic_write.h"
 #include "platform/code_page.h"
 #include "platform/error.h"
-#include "platform/owned_fd.h"
+#include "platform/posix/owned_fd.h"
 #include "platform/registry_text.h"
 #include "platform/whole_file.h"
 #include "platform/windows_path.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/error.h"
-#include "platform/owned_fd.h"
+#include "platform/posix/owned_fd.h"
 
 namespace platform {
 namespace {

@@ -1,25 +1,28 @@
 // TFile on Windows: CreateFileW with the share modes of the open, positioned reads and writes
-// through OVERLAPPED offsets, and LockFileEx on the byte databases lock between processes. The
-// handle is kept as a C runtime descriptor (_open_osfhandle), so the class holds the same
-// members on every host; closing the descriptor closes the handle and drops its locks.
+// through OVERLAPPED offsets, and LockFileEx on the byte databases lock between processes.
+// Closing the handle drops its locks. Windows tells a handle nothing about later openings of
+// its file: there is no watch, and every read of a shared database takes the byte lock.
 
 #include "platform/file.h"
-
-#include <fcntl.h>
-#include <io.h>
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/owned_fd.h"
 #include "platform/win32/dos_time.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
+
+struct TFile::THost {
+  explicit THost(HANDLE opened) : handle(opened) {}
+  win32::TOwnedHandle handle;
+};
+
 namespace {
 
-HANDLE HandleOf(int fd) {
-  return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+// The handle of an open file, or INVALID_HANDLE_VALUE (which every call refuses).
+HANDLE HandleOf(const std::unique_ptr<TFile::THost>& host) {
+  return host ? host->handle.Get() : INVALID_HANDLE_VALUE;
 }
 
 OVERLAPPED At(std::uint64_t offset) {
@@ -63,21 +66,22 @@ EFileError OpenError(const std::string& path, DWORD error) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Wraps a fresh handle; closes it when the runtime has no descriptor left for it.
-int AdoptHandle(HANDLE handle, bool writable) {
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
-                                 _O_BINARY | (writable ? _O_RDWR : _O_RDONLY));
-  if (fd < 0) {
-    CloseHandle(handle);
-    throw EPlatformError("Cannot open file: no descriptor left");
-  }
-  return fd;
-}
-
 }  // namespace
 
+TFile::TFile() = default;
+TFile::~TFile() = default;
+TFile::TFile(std::unique_ptr<THost> host) : host_(std::move(host)) {}
+TFile::TFile(TFile&& other) noexcept = default;
+
+TFile& TFile::operator=(TFile&& other) noexcept {
+  if (this != &other) {
+    host_ = std::move(other.host_);  // the handle held before closes, releasing its locks
+  }
+  return *this;
+}
+
 void TFile::Close() {
-  fd_.Reset();  // closes the handle, which releases its byte locks
+  host_.reset();  // closes the handle, which releases its byte locks
 }
 
 TFile TFile::Open(const std::string& path, TFileAccess access, TFileShare share,
@@ -94,7 +98,7 @@ TFile TFile::Open(const std::string& path, TFileAccess access, TFileShare share,
   if (handle == INVALID_HANDLE_VALUE) {
     throw OpenError(path, GetLastError());
   }
-  return TFile(TOwnedFd(AdoptHandle(handle, writable)));
+  return TFile(std::make_unique<THost>(handle));
 }
 
 std::optional<TFile> TFile::CreateNew(const std::string& path) {
@@ -109,7 +113,7 @@ std::optional<TFile> TFile::CreateNew(const std::string& path) {
     }
     throw OpenError(path, error);
   }
-  return TFile(TOwnedFd(AdoptHandle(handle, true)));
+  return TFile(std::make_unique<THost>(handle));
 }
 
 TFile TFile::CreateUnshared(const std::string& path) {
@@ -119,7 +123,7 @@ TFile TFile::CreateUnshared(const std::string& path) {
   if (handle == INVALID_HANDLE_VALUE) {
     throw OpenError(path, GetLastError());
   }
-  return TFile(TOwnedFd(AdoptHandle(handle, true)));
+  return TFile(std::make_unique<THost>(handle));
 }
 
 std::size_t TFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
@@ -134,7 +138,7 @@ std::size_t TFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) 
     OVERLAPPED overlapped = At(offset + done);
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - done, 1u << 30));
     DWORD got = 0;
-    if (!ReadFile(HandleOf(fd_.Get()), buffer.data() + done, want, &got, &overlapped)) {
+    if (!ReadFile(HandleOf(host_), buffer.data() + done, want, &got, &overlapped)) {
       const DWORD error = GetLastError();
       if (error == ERROR_HANDLE_EOF) {
         break;
@@ -175,7 +179,7 @@ void TFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
     OVERLAPPED overlapped = At(offset + done);
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
     DWORD put = 0;
-    if (!WriteFile(HandleOf(fd_.Get()), data.data() + done, want, &put, &overlapped) || put == 0) {
+    if (!WriteFile(HandleOf(host_), data.data() + done, want, &put, &overlapped) || put == 0) {
       Fail("Write error");
     }
     done += put;
@@ -184,7 +188,7 @@ void TFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
 
 std::uint64_t TFile::Size() const {
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(HandleOf(fd_.Get()), &size)) {
+  if (!GetFileSizeEx(HandleOf(host_), &size)) {
     Fail("Cannot read file size");
   }
   return static_cast<std::uint64_t>(size.QuadPart);
@@ -193,25 +197,25 @@ std::uint64_t TFile::Size() const {
 void TFile::Truncate(std::uint64_t size) {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-  if (!SetFileInformationByHandle(HandleOf(fd_.Get()), FileEndOfFileInfo, &end, sizeof end)) {
+  if (!SetFileInformationByHandle(HandleOf(host_), FileEndOfFileInfo, &end, sizeof end)) {
     Fail("Cannot set file size");
   }
 }
 
 void TFile::Flush() {
-  if (!FlushFileBuffers(HandleOf(fd_.Get()))) {
+  if (!FlushFileBuffers(HandleOf(host_))) {
     Fail("Cannot flush file");
   }
 }
 
 bool TFile::SetDosDateTime(std::uint16_t dos_date, std::uint16_t dos_time) {
   const std::optional<FILETIME> when = win32::DosToFileTime(dos_date, dos_time);
-  return when && SetFileTime(HandleOf(fd_.Get()), nullptr, nullptr, &*when);
+  return when && SetFileTime(HandleOf(host_), nullptr, nullptr, &*when);
 }
 
 bool TFile::SetAttr(std::uint32_t attributes) {
   FILE_BASIC_INFO info{};
-  if (!GetFileInformationByHandleEx(HandleOf(fd_.Get()), FileBasicInfo, &info, sizeof info)) {
+  if (!GetFileInformationByHandleEx(HandleOf(host_), FileBasicInfo, &info, sizeof info)) {
     return false;
   }
   constexpr DWORD kSettable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
@@ -222,19 +226,18 @@ bool TFile::SetAttr(std::uint32_t attributes) {
   }
   FILE_BASIC_INFO change{};  // zero times: left as they are
   change.FileAttributes = wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted;
-  return SetFileInformationByHandle(HandleOf(fd_.Get()), FileBasicInfo, &change, sizeof change) !=
-         0;
+  return SetFileInformationByHandle(HandleOf(host_), FileBasicInfo, &change, sizeof change) != 0;
 }
 
 bool TFile::TryLockByte(std::uint64_t offset) {
   OVERLAPPED overlapped = At(offset);
-  return LockFileEx(HandleOf(fd_.Get()), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
-                    0, &overlapped) != 0;
+  return LockFileEx(HandleOf(host_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                    &overlapped) != 0;
 }
 
 void TFile::UnlockByte(std::uint64_t offset) {
   OVERLAPPED overlapped = At(offset);
-  UnlockFileEx(HandleOf(fd_.Get()), 0, 1, 0, &overlapped);
+  UnlockFileEx(HandleOf(host_), 0, 1, 0, &overlapped);
 }
 
 bool TFile::OthersHoldOpen() const {
@@ -256,13 +259,6 @@ bool TFile::HoldAlone() {
 
 void TFile::ReleaseAlone() {}
 
-TFile& TFile::operator=(TFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::move(other.fd_);
-    watch_ = std::move(other.watch_);
-  }
-  return *this;
-}
+void TFile::EndWatch() {}
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // An owned host file descriptor: closed when its owner goes, moved but never copied, so that
 // every path out of a function that opened something (a raise included) closes it. Used by
-// the host-file code of platform/ only; nothing above platform/ sees a descriptor.
+// the POSIX backend only; nothing above platform/ sees a descriptor.
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The watch that tells an open file's handle whether anybody else has opened the file since
 // it did, so that the handle may serve reads from a cache of its own while the answer is no.
-// TFile owns one per open file; nothing else uses it.
+// TFile owns one per open file on a POSIX host; nothing else uses it.
 //
 // The answer is the host's, never a guess: the watch holds a lease on the file, so that any
 // other opening (from this process or another) waits inside the host until the watch lets it
