@@ -1,6 +1,7 @@
 #include "app/win32/folder_picker.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 
@@ -16,6 +17,22 @@ constexpr int kListHeight = 260;
 constexpr UINT kCloseList = WM_APP + 1;
 constexpr int kTextPadding = 4;
 constexpr int kArrowRoom = 16;
+
+constexpr int kIconSize = 16;  // at 96 DPI
+
+// The shell's small folder icon, made once per program run and kept until it ends; null when
+// the shell has none.
+HICON FolderIcon() {
+  static const HICON icon = [] {
+    // The icon of any folder, by its attributes alone: nothing on the disk is looked at.
+    SHFILEINFOW info{};
+    return SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info),
+                          SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES) != 0
+               ? info.hIcon
+               : nullptr;
+  }();
+  return icon;
+}
 
 std::wstring Joined(const std::wstring& folder, const std::wstring& name) {
   return folder.empty() || folder.back() == L'\\' ? folder + name : folder + L"\\" + name;
@@ -66,6 +83,11 @@ class TFolderList final : public TView {
                             0, 0, client.right, client.bottom, Handle(), nullptr,
                             GetModuleHandleW(nullptr), nullptr);
     SendMessageW(tree_, WM_SETFONT, static_cast<WPARAM>(SendMessageW(picker_.Handle(), WM_GETFONT, 0, 0)), FALSE);
+    if (FolderIcon() != nullptr) {
+      images_ = ImageList_Create(Scaled(kIconSize), Scaled(kIconSize), ILC_COLOR32 | ILC_MASK, 1, 1);
+      ImageList_AddIcon(images_, FolderIcon());
+      SendMessageW(tree_, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images_));
+    }
     SendMessageW(tree_, TVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColourRef(kMemoBackground)));
     SendMessageW(tree_, TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColourRef(kPickerText)));
     const std::wstring root_path = picker_.root_ + L"\\";
@@ -74,6 +96,12 @@ class TFolderList final : public TView {
     SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(top));
     ShowWindow(Handle(), SW_SHOW);
     SetFocus(tree_);
+  }
+
+  ~TFolderList() override {
+    if (images_ != nullptr) {
+      ImageList_Destroy(images_);
+    }
   }
 
   HWND Tree() const { return tree_; }
@@ -137,7 +165,7 @@ class TFolderList final : public TView {
     TVINSERTSTRUCTW insert{};
     insert.hParent = parent;
     insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     insert.item.pszText = const_cast<wchar_t*>(label.c_str());
     insert.item.lParam = static_cast<LPARAM>(paths_.size() - 1);
     insert.item.cChildren = 1;
@@ -198,6 +226,7 @@ class TFolderList final : public TView {
 
   TFolderPicker& picker_;  // owns this list
   HWND tree_ = nullptr;    // owned by the list's window
+  HIMAGELIST images_ = nullptr;  // owned; the folder icon of every item
   std::vector<std::wstring> paths_;  // by item, the folder's full path
   std::vector<bool> populated_;
   bool leaving_ = false;
@@ -287,10 +316,18 @@ void TFolderPicker::Paint(HDC dc, const RECT& client) {
     graphics.FillPolygon(&brush, arrow, 3);
   }
   const std::wstring text = Text();
+  // A chosen folder shows with the folder icon before its path.
+  int text_left = Scaled(kTextPadding);
+  if (!text.empty() && FolderIcon() != nullptr) {
+    const int icon = Scaled(kIconSize);
+    DrawIconEx(dc, text_left, (client.bottom - icon) / 2, FolderIcon(), icon, icon, 0, nullptr,
+               DI_NORMAL);
+    text_left += icon + Scaled(kTextPadding);
+  }
   HGDIOBJ const old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ColourRef(kPickerText));
-  RECT rect{Scaled(kTextPadding), 0, client.right - Scaled(kArrowRoom), client.bottom};
+  RECT rect{text_left, 0, client.right - Scaled(kArrowRoom), client.bottom};
   DrawTextW(dc, text.c_str(), -1, &rect,
             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_PATH_ELLIPSIS);
   SelectObject(dc, old);
