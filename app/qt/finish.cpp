@@ -7,9 +7,7 @@
 #include <QShowEvent>
 #include <span>
 
-#include "app/core/install_journal.h"
 #include "app/core/install_record.h"
-#include "app/core/publisher.h"
 #include "app/qt/folder_picker.h"
 #include "app/qt/forms.h"
 #include "app/qt/params.h"
@@ -156,18 +154,7 @@ void TForm_Finish::FormShow() {
       path = ToWindows1252(Form_Params->Combo_Path->Text());
     }
   }
-  std::string summary;
-  try {
-    summary = InstallSummary(ReadInstallRecord(*tables_, path));
-  } catch (const std::exception& error) {
-    InstallLog().Failed(error.what());
-    throw;
-  }
-  for (const std::string& address :
-       {std::string(kPublisherHomePage), RegistrationAddress(summary)}) {
-    UrlOpener().OpenUrl(address);
-    InstallLog().AddressOpened(address);
-  }
+  OpenPublisherPages(*tables_, path, UrlOpener());
 }
 
 }  // namespace app

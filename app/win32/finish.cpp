@@ -2,9 +2,7 @@
 
 #include <span>
 
-#include "app/core/install_journal.h"
 #include "app/core/install_record.h"
-#include "app/core/publisher.h"
 #include "app/win32/dpi.h"
 #include "app/win32/skin.h"
 #include "app/win32/url_opening.h"
@@ -104,18 +102,7 @@ void TForm_Finish::CreateControls() {
 void TForm_Finish::FormShow() {
   // The path the installation wrote everywhere: the picker's text in its one normal form.
   const std::string path = context_.wizard.Installation().Path();
-  std::string summary;
-  try {
-    summary = InstallSummary(ReadInstallRecord(*tables_, path));
-  } catch (const std::exception& error) {
-    InstallLog().Failed(error.what());
-    throw;
-  }
-  for (const std::string& address :
-       {std::string(kPublisherHomePage), RegistrationAddress(summary)}) {
-    UrlOpener().OpenUrl(address);
-    InstallLog().AddressOpened(address);
-  }
+  OpenPublisherPages(*tables_, path, UrlOpener());
 }
 
 }  // namespace app

@@ -1,8 +1,12 @@
 #include "app/wizard/finish_page.h"
 
 #include <array>
+#include <exception>
 
+#include "app/core/install_journal.h"
+#include "app/core/install_record.h"
 #include "app/core/publisher.h"
+#include "platform/url_opener.h"
 
 namespace app {
 namespace {
@@ -47,6 +51,22 @@ std::span<const TContactLine> ContactLines() {
       {"Service Technique :", "Label_Support", kSupportTelephone, "", 265},
   }};
   return lines;
+}
+
+void OpenPublisherPages(TInstallTables& tables, const std::string& path,
+                        platform::IUrlOpener& browser) {
+  std::string summary;
+  try {
+    summary = InstallSummary(ReadInstallRecord(tables, path));
+  } catch (const std::exception& error) {
+    InstallLog().Failed(error.what());
+    throw;
+  }
+  for (const std::string& address :
+       {std::string(kPublisherHomePage), RegistrationAddress(summary)}) {
+    browser.OpenUrl(address);
+    InstallLog().AddressOpened(address);
+  }
 }
 
 }  // namespace app

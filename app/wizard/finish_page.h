@@ -1,16 +1,21 @@
 #pragma once
 // The finish page as every window builds it: the two pictures and the two congratulation
 // labels on the page, and on the group box GroupBox1 the contact picture and the publisher's
-// contact block (the web site and e-mail as links, the two telephone numbers). What the page
-// does when it shows (read the record back, open the two addresses) is the installation's
-// own: ReadInstallRecord, InstallSummary and RegistrationAddress.
+// contact block (the web site and e-mail as links, the two telephone numbers), and what the
+// page does when it shows (OpenPublisherPages).
 
 #include <span>
 #include <string>
 
 #include "app/wizard/control_table.h"
 
+namespace platform {
+class IUrlOpener;
+}
+
 namespace app {
+
+class TInstallTables;
 
 inline constexpr char kFinishPageCaption[] = "Installation terminé";
 
@@ -35,5 +40,12 @@ struct TContactLine {
 };
 
 std::span<const TContactLine> ContactLines();
+
+// The finish page's showing: the company's record read back from the installation at `path`
+// through `tables`, then the publisher's home page and the registration page with the record's
+// summary opened in `browser`, each logged. A failure to read the record is logged and passes
+// on to the caller (the window's error report).
+void OpenPublisherPages(TInstallTables& tables, const std::string& path,
+                        platform::IUrlOpener& browser);
 
 }  // namespace app
