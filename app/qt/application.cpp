@@ -1,7 +1,6 @@
 #include "app/qt/application.h"
 
-#include "database/storage/database_error.h"
-#include "platform/dialogs.h"
+#include "app/wizard/error_report.h"
 
 namespace app {
 
@@ -25,21 +24,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& error) {
-    ShowException(error);
+    app::ShowException(error);
     return true;
   }
-}
-
-void TApplication::ShowException(const std::exception& error) {
-  if (dynamic_cast<const database::storage::EAbort*>(&error) != nullptr) {
-    return;  // the silent kind: the operation ends without a word
-  }
-  platform::TMessageBoxRequest request;
-  request.text = error.what();
-  request.icon = platform::TDialogIcon::Error;
-  request.buttons = {platform::TDialogButton::Ok};
-  request.default_button = platform::TDialogButton::Ok;
-  platform::Dialogs().MessageBox(request);
 }
 
 }  // namespace app

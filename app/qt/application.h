@@ -35,10 +35,6 @@ class TApplication final : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 
-  // The default error report: a message box with the error's text; nothing for the silent
-  // abort (EAbort), which ends an operation without a message.
-  static void ShowException(const std::exception& error);
-
  private:
   QString title_;
   std::vector<std::unique_ptr<QWidget>> forms_;  // in creation order

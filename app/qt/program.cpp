@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "app/core/exit_status.h"
 #include "app/qt/application.h"
 #include "app/qt/contrat.h"
-#include "app/core/exit_status.h"
 #include "app/qt/finish.h"
 #include "app/qt/forms.h"
 #include "app/qt/params.h"
@@ -13,6 +13,7 @@
 #include "app/qt/qt_timer_driver.h"
 #include "app/qt/unit_main.h"
 #include "app/qt/welcome.h"
+#include "app/wizard/error_report.h"
 #include "platform/dialogs.h"
 
 namespace app {
@@ -36,7 +37,7 @@ int RunProgram(const char* program_path, ISleeper& sleeper) {
     application.CreateForm(Form_Params);
     application.CreateForm(Form_Finish);
   } catch (const std::exception& error) {
-    TApplication::ShowException(error);
+    ShowException(error);
     return ExitCode(TExitStatus::NothingChanged);
   }
   Form_Main->show();

@@ -6,7 +6,7 @@
 
 #include "app/core/capital_text.h"
 #include "app/win32/dpi.h"
-#include "app/win32/error_report.h"
+#include "app/wizard/error_report.h"
 #include "app/win32/win32_text.h"
 #include "app/wizard/palette.h"
 

@@ -5,7 +5,7 @@
 #include <objbase.h>
 
 #include "app/core/exit_status.h"
-#include "app/win32/error_report.h"
+#include "app/wizard/error_report.h"
 #include "app/win32/unit_main.h"
 
 namespace app {

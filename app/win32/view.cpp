@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "app/win32/dpi.h"
-#include "app/win32/error_report.h"
+#include "app/wizard/error_report.h"
 #include "app/win32/skin.h"
 
 namespace app {

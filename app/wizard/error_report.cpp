@@ -1,4 +1,4 @@
-#include "app/win32/error_report.h"
+#include "app/wizard/error_report.h"
 
 #include "database/storage/database_error.h"
 #include "platform/dialogs.h"
@@ -7,7 +7,7 @@ namespace app {
 
 void ShowException(const std::exception& error) {
   if (dynamic_cast<const database::storage::EAbort*>(&error) != nullptr) {
-    return;
+    return;  // the silent kind: the operation ends without a word
   }
   platform::TMessageBoxRequest request;
   request.text = error.what();
