@@ -238,11 +238,7 @@ TFolderPicker::TFolderPicker(std::wstring root, int drop_down_width)
 TFolderPicker::~TFolderPicker() = default;
 
 std::wstring TFolderPicker::Text() const {
-  const int length = GetWindowTextLengthW(Handle());
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  GetWindowTextW(Handle(), text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
+  return WindowText(Handle());
 }
 
 void TFolderPicker::SetText(const std::wstring& text) {
@@ -300,14 +296,7 @@ void TFolderPicker::Paint(HDC dc, const RECT& client) {
   const bool hot = mouse_over_ || GetFocus() == Handle();
   {
     Gdiplus::Graphics graphics(dc);
-    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    Gdiplus::GraphicsPath frame;
-    AddRoundedRect(frame,
-                   Gdiplus::RectF(0.0f, 0.0f, static_cast<float>(client.right - 1),
-                                  static_cast<float>(client.bottom - 1)),
-                   2.0f);
-    Gdiplus::Pen pen(GdipColour(hot ? kPickerHotFrame : kSkinFrame), 1.0f);
-    graphics.DrawPath(&pen, &frame);
+    DrawRoundedFrame(graphics, client, 2.0f, hot ? kPickerHotFrame : kSkinFrame);
     // The drop-down arrow.
     const float x = static_cast<float>(client.right - Scaled(kArrowRoom) / 2 - 1);
     const float y = static_cast<float>(client.bottom) / 2.0f;

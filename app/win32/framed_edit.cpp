@@ -24,20 +24,13 @@ struct TEditState {
   bool has_value = false;
 };
 
-std::wstring TextOf(HWND edit) {
-  const int length = GetWindowTextLengthW(edit);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  GetWindowTextW(edit, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
 
 // The edit's text once `insert` replaces its selection.
 std::wstring WithInsertion(HWND edit, const std::wstring& insert) {
   DWORD start = 0;
   DWORD end = 0;
   SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  std::wstring text = TextOf(edit);
+  std::wstring text = WindowText(edit);
   if (start > text.size()) {
     start = static_cast<DWORD>(text.size());
   }
@@ -113,7 +106,7 @@ void MoveToNextControl(HWND edit) {
 }
 
 void ShowFormatted(HWND edit, TEditState& state) {
-  state.typed = TextOf(edit);
+  state.typed = WindowText(edit);
   const std::string typed = To1252(state.typed);
   state.has_value = ParseTypedCapital(typed).has_value();
   SetWindowTextW(edit, state.has_value

@@ -18,11 +18,7 @@ TWindowLayout ProbeLayout(HWND main_window) {
     std::string text;
     if (control.kind != TControlKind::Picture && control.kind != TControlKind::Panel &&
         control.kind != TControlKind::GroupBox) {
-      const int length = GetWindowTextLengthW(control.handle);
-      std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
-      GetWindowTextW(control.handle, wide.data(), length + 1);
-      wide.resize(static_cast<std::size_t>(length));
-      text = Utf8Of(WithoutCr(wide));
+      text = Utf8Of(WithoutCr(WindowText(control.handle)));
     }
     layout.controls.push_back({control.form, control.name,
                                std::string(ControlKindName(control.kind)),

@@ -10,6 +10,7 @@
 #include "app/win32/framed_edit.h"
 #include "app/win32/skin.h"
 #include "app/win32/views.h"
+#include "app/win32/win32_text.h"
 #include "app/wizard/params_page.h"
 #include "app/wizard/wizard.h"
 
@@ -25,13 +26,6 @@ constexpr int kLabelToEdit = 4;
 // The keys whose change handlers apply the install-enable rule.
 constexpr const char* kRuleFields[] = {"Societe", "Activite", "Adresse", "Tel", "Licence"};
 
-std::wstring WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  GetWindowTextW(window, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
 
 // The width of `text` in `font`.
 int TextWidth(HWND window, HFONT font, const std::wstring& text) {

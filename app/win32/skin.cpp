@@ -83,6 +83,18 @@ void AddRoundedRect(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& rect, flo
   path.CloseFigure();
 }
 
+void DrawRoundedFrame(Gdiplus::Graphics& graphics, const RECT& client, float radius,
+                      const TColour& colour) {
+  graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  Gdiplus::GraphicsPath frame;
+  AddRoundedRect(frame,
+                 Gdiplus::RectF(0.0f, 0.0f, static_cast<float>(client.right - 1),
+                                static_cast<float>(client.bottom - 1)),
+                 radius);
+  Gdiplus::Pen pen(GdipColour(colour), 1.0f);
+  graphics.DrawPath(&pen, &frame);
+}
+
 void PaintSkinButton(HDC dc, const RECT& rect, HFONT font, const TSkinButtonLook& look) {
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;

@@ -27,6 +27,9 @@ HFONT UnscaledTahomaFont(int pixel_size, bool bold = false);
 
 // A rectangle with rounded corners of `radius`, for GDI+ to fill or frame.
 void AddRoundedRect(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& rect, float radius);
+// A one-pixel frame in `colour` with corners of `radius` just inside `client`, anti-aliased.
+void DrawRoundedFrame(Gdiplus::Graphics& graphics, const RECT& client, float radius,
+                      const TColour& colour);
 
 // What a skinned button shows: its caption ("&" before the mnemonic), its glyph (not owned;
 // may be null) and its state.

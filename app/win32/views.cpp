@@ -4,32 +4,18 @@
 
 #include "app/win32/gdiplus_session.h"
 #include "app/win32/skin.h"
+#include "app/win32/win32_text.h"
 
 namespace app {
 namespace {
 
 constexpr UINT_PTR kBlinkTimer = 1;
 
-std::wstring WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  GetWindowTextW(window, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
-
 }  // namespace
 
 void TGroupView::Paint(HDC dc, const RECT& client) {
   Gdiplus::Graphics graphics(dc);
-  graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-  Gdiplus::GraphicsPath frame;
-  AddRoundedRect(frame,
-                 Gdiplus::RectF(0.0f, 0.0f, static_cast<float>(client.right - 1),
-                                static_cast<float>(client.bottom - 1)),
-                 static_cast<float>(kGroupCornerRadius));
-  Gdiplus::Pen pen(GdipColour(kGroupFrame), 1.0f);
-  graphics.DrawPath(&pen, &frame);
+  DrawRoundedFrame(graphics, client, static_cast<float>(kGroupCornerRadius), kGroupFrame);
 }
 
 TColour TLabelView::CurrentColour() const {

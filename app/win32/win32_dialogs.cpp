@@ -233,12 +233,7 @@ struct TQuery {
 };
 
 std::wstring ItemText(HWND dialog, int id) {
-  HWND const item = GetDlgItem(dialog, id);
-  const int length = GetWindowTextLengthW(item);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  GetWindowTextW(item, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
+  return WindowText(GetDlgItem(dialog, id));
 }
 
 INT_PTR CALLBACK QueryProcedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {

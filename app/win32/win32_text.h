@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/win32/win32_api.h"
+
 namespace app {
 
 std::wstring Widen(std::string_view utf8);
@@ -19,5 +21,8 @@ bool Is1252(wchar_t c);
 // "\n" line ends as a multi-line edit wants them ("\r\n"), and back.
 std::wstring WithCrLf(std::wstring_view text);
 std::wstring WithoutCr(std::wstring_view text);
+
+// The text of `window` (a control's caption or an edit's content); empty for a null handle.
+std::wstring WindowText(HWND window);
 
 }  // namespace app

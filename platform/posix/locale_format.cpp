@@ -24,7 +24,9 @@ char SingleByteSeparator(const char* text, char fallback) {
   return fallback;
 }
 
-TLocaleFormat ReadLocaleFormat() {
+}  // namespace
+
+TLocaleFormat ReadUserLocaleFormat() {
   TLocaleFormat format;
   locale_t locale = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", static_cast<locale_t>(0));
   if (locale == static_cast<locale_t>(0)) {
@@ -71,12 +73,6 @@ TLocaleFormat ReadLocaleFormat() {
   }
   freelocale(locale);
   return format;
-}
-
-}  // namespace
-
-TLocaleFormat ReadUserLocaleFormat() {
-  return ReadLocaleFormat();
 }
 
 }  // namespace platform

@@ -22,7 +22,9 @@ char Separator(const std::string& text, char fallback) {
   return text[0] == '\xA0' || static_cast<unsigned char>(text[0]) < 0x80 ? text[0] : fallback;
 }
 
-TLocaleFormat ReadLocaleFormat() {
+}  // namespace
+
+TLocaleFormat ReadUserLocaleFormat() {
   TLocaleFormat format;
   format.decimal_separator = Separator(LocaleText(LOCALE_SDECIMAL), '.');
   format.thousand_separator = Separator(LocaleText(LOCALE_STHOUSAND), 0);
@@ -64,12 +66,6 @@ TLocaleFormat ReadLocaleFormat() {
     }
   }
   return format;
-}
-
-}  // namespace
-
-TLocaleFormat ReadUserLocaleFormat() {
-  return ReadLocaleFormat();
 }
 
 }  // namespace platform
