@@ -3,37 +3,29 @@
 #include <algorithm>
 
 #include "database/storage/database_error.h"
-#include "database/storage/key_compare.h"
 #include "database/storage/key_text.h"
-#include "database/storage/key_value.h"
-#include "platform/collation.h"
 #include "platform/scope_guard.h"
 
 namespace database::storage {
 
-// A search key taken apart once for the many comparisons of a search.
-struct TIndexLists::TPreparedKey {
-  struct TField {
-    int field_no = 0;
-    std::uint8_t type = 0;
-    std::span<const std::uint8_t> bytes;  // the key value in the caller's buffers
-    bool text = false;
-    platform::TCollationText collation;  // of a text field: its text, scanned once
-  };
-  std::vector<TField> fields;  // the compared key fields, in index order
-  // A key read from a stored record owns its values here (the fields' bytes point into it).
-  std::vector<std::vector<std::uint8_t>> owned;
-  TKeyMatch match = TKeyMatch::Whole;
-  bool case_insensitive = false;
-  bool descending = false;
-};
-
 void TIndexLists::Assign(TRecordList physical, std::vector<TRecordList> index_lists) {
-  lists_.clear();
+  Clear();
+  chunk_keys_.resize(index_lists.size());
   lists_.reserve(index_lists.size() + 1);
   lists_.push_back(std::move(physical));
   for (TRecordList& list : index_lists) {
     lists_.push_back(std::move(list));
+  }
+}
+
+void TIndexLists::Clear() {
+  lists_.clear();
+  chunk_keys_.clear();
+}
+
+void TIndexLists::ForgetKeys(std::int32_t record_no) {
+  for (TChunkKeys& heads : chunk_keys_) {
+    heads.Forget(record_no);
   }
 }
 
@@ -48,90 +40,27 @@ TRecordList& TIndexLists::MutableList(TListId list) {
   return const_cast<TRecordList&>(List(list));
 }
 
-TIndexLists::TPreparedKey TIndexLists::PrepareKey(const TFieldBuffers& buffers, int index,
-                                                  TKeyMatch match, int field_count) const {
-  const TStoredIndexDef& def = index_defs_.Item(static_cast<std::size_t>(index));
-  const std::size_t count =
-      field_count > 0 ? std::min(def.Fields().size(), static_cast<std::size_t>(field_count))
-                      : def.Fields().size();
-  TPreparedKey key;
-  key.match = match;
-  key.case_insensitive = def.Options().Contains(tiCaseInsensitive);
-  key.descending = def.Options().Contains(tiDescending);
-  key.fields.resize(count);
-  for (std::size_t k = 0; k < count; ++k) {
-    TPreparedKey::TField& field = key.fields[k];
-    field.field_no = def.Fields()[k];
-    field.type = static_cast<std::size_t>(field.field_no) < buffers.Count()
-                     ? buffers[static_cast<std::size_t>(field.field_no)].FieldType
-                     : field_defs_[static_cast<std::size_t>(field.field_no)].FieldType();
-    field.bytes = KeyBufferValue(buffers, field.field_no);
-    field.text = ComparesAsText(field.type);
-    if (field.text) {
-      field.collation = platform::TCollationText(KeyValueText(field.bytes));
-    }
+void TIndexLists::InsertAt(TListId id, std::size_t position, const RecordRef& ref) {
+  TRecordList& list = MutableList(id);
+  const std::size_t chunks = list.ChunkCount();
+  // A chunk the insert makes follows the one the record goes into (a split), or ends the list.
+  const std::size_t made_at = position < list.size() ? list.ChunkOf(position) + 1 : chunks;
+  list.insert(position, ref);
+  if (list.ChunkCount() > chunks && !id.IsPhysical() &&
+      static_cast<std::size_t>(id.Index()) < chunk_keys_.size()) {
+    chunk_keys_[static_cast<std::size_t>(id.Index())].InsertChunk(made_at);
   }
-  return key;
 }
 
-int TIndexLists::CompareKey(const TPreparedKey& key, std::int32_t record_no) {
-  crypto::TMemoryStream scratch;
-  int result = 0;
-  for (const TPreparedKey::TField& field : key.fields) {
-    const std::span<const std::uint8_t> stored =
-        keys_.StoredKeyField(record_no, field.field_no, scratch);
-    result = field.text ? CompareKeyText(field.collation, stored, key.match, key.case_insensitive)
-                        : CompareKeyField(field.bytes, stored, key.match, key.case_insensitive,
-                                          field.type);
-    if (result != 0) {
-      break;
-    }
+void TIndexLists::EraseAt(TListId id, std::size_t position) {
+  TRecordList& list = MutableList(id);
+  const std::size_t chunks = list.ChunkCount();
+  const std::size_t chunk = list.ChunkOf(position);
+  list.erase(position);
+  if (list.ChunkCount() < chunks && !id.IsPhysical() &&
+      static_cast<std::size_t>(id.Index()) < chunk_keys_.size()) {
+    chunk_keys_[static_cast<std::size_t>(id.Index())].EraseChunk(chunk);
   }
-  return key.descending ? -result : result;
-}
-
-int TIndexLists::CompareKey(const TFieldBuffers& buffers, std::int32_t record_no, int index,
-                            TKeyMatch match, int field_count) {
-  return CompareKey(PrepareKey(buffers, index, match, field_count), record_no);
-}
-
-TSearchResult TIndexLists::SearchIndex(const TFieldBuffers& buffers, const TRecordList& list,
-                                       int index, const TKeySearch& search) {
-  return Search(PrepareKey(buffers, index, search.match, search.field_count), list, search.bound);
-}
-
-TSearchResult TIndexLists::Search(const TPreparedKey& key, const TRecordList& list,
-                                  TKeyBound bound) {
-  TSearchResult result;
-  int lo = 0;
-  int hi = static_cast<int>(list.size()) - 1;
-  while (lo <= hi) {
-    const int mid = (lo + hi) / 2;
-    const int order = CompareKey(key, list[static_cast<std::size_t>(mid)].RecordNo);
-    if (order == 0) {
-      result = TSearchResult{mid, TSearchState::Equal};
-      if (bound == TKeyBound::Any) {
-        break;
-      }
-      // A bound search goes on towards the end of the run of equal keys it wants.
-      if (bound == TKeyBound::First) {
-        hi = mid - 1;
-      } else {
-        lo = mid + 1;
-      }
-      continue;
-    }
-    // Once an equal key was met, the probes beside it no longer move the result.
-    if (!result.Found()) {
-      result = TSearchResult{mid, order > 0 ? TSearchState::After : TSearchState::Before};
-    }
-    if (order > 0) {
-      lo = mid + 1;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  return result;
 }
 
 int TIndexLists::FindInsertPosition(const TFieldBuffers& buffers, int index) {
@@ -178,30 +107,6 @@ int TIndexLists::MapPosition(TListId from, int position, TListId to) {
   const std::int32_t record_no = from_list[static_cast<std::size_t>(position)].RecordNo;
   return to.IsPhysical() ? PhysicalPositionOfRecord(record_no)
                          : IndexPositionOfRecord(to.Index(), record_no);
-}
-
-TIndexLists::TPreparedKey TIndexLists::PrepareStoredKey(int index, std::int32_t record_no) {
-  const TStoredIndexDef& def = index_defs_.Item(static_cast<std::size_t>(index));
-  TPreparedKey key;
-  key.case_insensitive = def.Options().Contains(tiCaseInsensitive);
-  key.descending = def.Options().Contains(tiDescending);
-  key.fields.resize(def.Fields().size());
-  key.owned.resize(def.Fields().size());
-  crypto::TMemoryStream scratch;
-  for (std::size_t k = 0; k < def.Fields().size(); ++k) {
-    TPreparedKey::TField& field = key.fields[k];
-    field.field_no = def.Fields()[k];
-    field.type = field_defs_[static_cast<std::size_t>(field.field_no)].FieldType();
-    const std::span<const std::uint8_t> stored =
-        keys_.StoredKeyField(record_no, field.field_no, scratch);
-    key.owned[k].assign(stored.begin(), stored.end());
-    field.bytes = key.owned[k];
-    field.text = ComparesAsText(field.type);
-    if (field.text) {
-      field.collation = platform::TCollationText(KeyValueText(field.bytes));
-    }
-  }
-  return key;
 }
 
 int TIndexLists::IndexPositionOfRecord(int index, std::int32_t record_no) {
@@ -284,7 +189,7 @@ void TIndexLists::Insert(const std::vector<TInsert>& plan, const RecordRef& ref,
     if (notify) {
       notify(list, plan[i].position, ref);
     }
-    MutableList(list).insert(static_cast<std::size_t>(plan[i].position), ref);
+    InsertAt(list, static_cast<std::size_t>(plan[i].position), ref);
   }
 }
 
@@ -302,15 +207,16 @@ std::vector<TIndexLists::TMove> TIndexLists::PlanMoves(const TFieldBuffers& buff
     if (old_position < 0) {
       continue;  // not in this index's list (a damaged chain left it out)
     }
-    TRecordList& list = MutableList(IndexList(index));
+    const TListId list_id = IndexList(index);
+    const TRecordList& list = List(list_id);
     // The record leaves the list while its new place is searched, and is put back whatever the
     // search does: the lists change only once every write went through.
     const auto at = static_cast<std::size_t>(old_position);
     const RecordRef ref = list[at];
-    list.erase(at);
+    EraseAt(list_id, at);
     int insert_at = 0;
     {
-      const platform::TScopeGuard put_back([&list, &ref, at] { list.insert(at, ref); });
+      const platform::TScopeGuard put_back([this, list_id, &ref, at] { InsertAt(list_id, at, ref); });
       insert_at = FindInsertPosition(buffers, index);
     }
     move.insert_at = insert_at;
@@ -335,10 +241,9 @@ void TIndexLists::Move(const std::vector<TMove>& plan, const TMoveNotification& 
     if (notify) {
       notify(list_id, move.old_position, move.new_position);
     }
-    TRecordList& list = MutableList(list_id);
-    const RecordRef ref = list[static_cast<std::size_t>(move.old_position)];
-    list.erase(static_cast<std::size_t>(move.old_position));
-    list.insert(static_cast<std::size_t>(move.insert_at), ref);
+    const RecordRef ref = List(list_id)[static_cast<std::size_t>(move.old_position)];
+    EraseAt(list_id, static_cast<std::size_t>(move.old_position));
+    InsertAt(list_id, static_cast<std::size_t>(move.insert_at), ref);
   }
 }
 
@@ -354,8 +259,7 @@ std::vector<int> TIndexLists::PlanRemove(int physical_position) {
 void TIndexLists::Remove(int physical_position, const std::vector<int>& index_positions) {
   for (std::size_t i = 0; i < index_positions.size(); ++i) {
     if (index_positions[i] >= 0) {
-      MutableList(IndexList(static_cast<int>(i)))
-          .erase(static_cast<std::size_t>(index_positions[i]));
+      EraseAt(IndexList(static_cast<int>(i)), static_cast<std::size_t>(index_positions[i]));
     }
   }
   MutableList(PhysicalList()).erase(static_cast<std::size_t>(physical_position));

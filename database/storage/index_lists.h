@@ -3,7 +3,9 @@
 // searches over them, the uniqueness checks, and the planning of where a record goes in every
 // index when it is appended, moved by a modify or removed. It touches no file: the stored keys
 // it compares come from a TStoredKeySource (the table reader, which reads them from the file or
-// its key cache). The table reader owns one and applies each plan once the file holds it.
+// its key cache). While the source caches the keys, it keeps a copy of the key heading each
+// chunk of an index list, so that a search reads keys far away in memory only inside one chunk.
+// The table reader owns one and applies each plan once the file holds it.
 //
 // Thread rules: one thread at a time (its table reader's); no lock of its own.
 
@@ -14,10 +16,12 @@
 #include <vector>
 
 #include "crypto/memory_stream.h"
+#include "database/storage/chunk_keys.h"
 #include "database/storage/field_buffers.h"
 #include "database/storage/key_compare.h"
 #include "database/storage/record_list.h"
 #include "database/storage/stored_defs.h"
+#include "platform/collation.h"
 
 namespace database::storage {
 
@@ -65,10 +69,16 @@ class TStoredKeySource {
   // call; `scratch` may hold them.
   virtual std::span<const std::uint8_t> StoredKeyField(std::int32_t record_no, int field_no,
                                                        crypto::TMemoryStream& scratch) = 0;
+  // Whether StoredKeyField gives field `field_no` from memory that nobody else can change: the
+  // bytes a record stores there then change only through its own modify, so a copy of them
+  // may stand in for them until then.
+  virtual bool CachesKeyField(int /*field_no*/) const { return false; }
 };
 
 // Invariants while loaded: list slot 0 holds the live records in ascending record number, slot
-// i + 1 the live records of index i in its key order. Points at the definitions and the key
+// i + 1 the live records of index i in its key order. A slot of chunk_keys_[i] that holds a
+// record's key holds what the record stores while the key source caches the index's fields
+// (a record whose key changes is forgotten there first). Points at the definitions and the key
 // source, which must outlive it (the table reader owns all three).
 class TIndexLists final {
  public:
@@ -78,7 +88,9 @@ class TIndexLists final {
 
   // Takes the lists of a load: the physical list, then one per index.
   void Assign(TRecordList physical, std::vector<TRecordList> index_lists);
-  void Clear() { lists_.clear(); }
+  void Clear();
+  // Record `record_no`'s stored key is about to change (a modify): no copy of it stays.
+  void ForgetKeys(std::int32_t record_no);
 
   // The list `list`; raises "General error" for a list the table does not have.
   const TRecordList& List(TListId list) const;
@@ -145,11 +157,42 @@ class TIndexLists final {
   // equal key the search stops at, which decides the chain order of equal keys.
   int FindInsertPosition(const TFieldBuffers& buffers, int index);
 
-  struct TPreparedKey;
+  // A search key taken apart once for the many comparisons of a search.
+  struct TPreparedKey {
+    struct TField {
+      int field_no = 0;
+      std::uint8_t type = 0;
+      std::span<const std::uint8_t> bytes;  // the key value in the caller's buffers
+      bool text = false;
+      platform::TCollationText collation;  // of a text field: its text, scanned once
+    };
+    std::vector<TField> fields;  // the compared key fields, in index order
+    // A key read from a stored record owns its values here (the fields' bytes point into it).
+    std::vector<std::vector<std::uint8_t>> owned;
+    std::size_t index = 0;  // the index whose key this is
+    TKeyMatch match = TKeyMatch::Whole;
+    bool case_insensitive = false;
+    bool descending = false;
+  };
   TPreparedKey PrepareKey(const TFieldBuffers& buffers, int index, TKeyMatch match,
                           int field_count) const;
   int CompareKey(const TPreparedKey& key, std::int32_t record_no);
   TSearchResult Search(const TPreparedKey& key, const TRecordList& list, TKeyBound bound);
+  // The copied chunk heads a search of `list` for `key` may use: only the list of the key's
+  // index itself, while the key source caches every field of that index; else null.
+  TChunkKeys* ChunkKeysFor(const TPreparedKey& key, const TRecordList& list);
+  // The key against the first record of chunk `chunk` of `list`, from its copy in `heads`
+  // (copied first when `heads` does not hold it).
+  int CompareChunkHead(const TPreparedKey& key, const TRecordList& list, std::size_t chunk,
+                       TChunkKeys& heads);
+  // The position of the first record of `list` whose key is not below `key` (`upper`: above
+  // it), in a list in key order: its chunk found over the heads, then inside it.
+  std::size_t Bound(const TPreparedKey& key, const TRecordList& list, TChunkKeys& heads,
+                    bool upper);
+  // Every change of an index list goes through these two, which keep its copied chunk heads
+  // in step with its chunks.
+  void InsertAt(TListId list, std::size_t position, const RecordRef& ref);
+  void EraseAt(TListId list, std::size_t position);
   // The key of index `index` as record `record_no` stores it.
   TPreparedKey PrepareStoredKey(int index, std::int32_t record_no);
   // The position of record `record_no` in the list of index `index`, or -1.
@@ -161,6 +204,8 @@ class TIndexLists final {
   const TStoredIndexDefs& index_defs_;  // not owned; the table reader's
   TStoredKeySource& keys_;              // not owned; the table reader
   std::vector<TRecordList> lists_;      // by TListId::Slot(); empty while not loaded
+  // By index: its list's chunk heads, set up by the first search that may use them.
+  std::vector<TChunkKeys> chunk_keys_;
 };
 
 }  // namespace database::storage

@@ -38,6 +38,7 @@ void TRecordList::push_back(const RecordRef& ref) {
   if (chunks_.empty() || chunks_.back().size() >= kChunkCapacity) {
     chunks_.emplace_back();
     starts_.push_back(size_);
+    heads_.push_back(ref.RecordNo);
   }
   chunks_.back().push_back(ref);
   ++size_;
@@ -52,6 +53,7 @@ void TRecordList::insert(std::size_t position, const RecordRef& ref) {
   const std::size_t chunk = ChunkOf(position);
   std::vector<RecordRef>& records = chunks_[chunk];
   records.insert(records.begin() + static_cast<std::ptrdiff_t>(position - starts_[chunk]), ref);
+  heads_[chunk] = records.front().RecordNo;
   ++size_;
   ShiftStarts(chunk, 1);
   if (records.size() > kChunkCapacity) {
@@ -63,6 +65,8 @@ void TRecordList::insert(std::size_t position, const RecordRef& ref) {
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(chunk) + 1, std::move(upper));
     starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(chunk) + 1,
                    starts_[chunk] + half);
+    heads_.insert(heads_.begin() + static_cast<std::ptrdiff_t>(chunk) + 1,
+                  chunks_[chunk + 1].front().RecordNo);
   }
 }
 
@@ -75,31 +79,34 @@ void TRecordList::erase(std::size_t position) {
   if (records.empty()) {
     chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(chunk));
     starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(chunk));
+    heads_.erase(heads_.begin() + static_cast<std::ptrdiff_t>(chunk));
+  } else {
+    heads_[chunk] = records.front().RecordNo;
   }
 }
 
 void TRecordList::clear() {
   chunks_.clear();
   starts_.clear();
+  heads_.clear();
   size_ = 0;
 }
 
 int TRecordList::FindAscending(std::int32_t record_no) const {
-  // The last chunk whose first record number is not above `record_no`, then inside it.
-  const auto chunk = std::upper_bound(
-      chunks_.begin(), chunks_.end(), record_no,
-      [](std::int32_t no, const std::vector<RecordRef>& records) { return no < records.front().RecordNo; });
-  if (chunk == chunks_.begin()) {
+  // The last chunk whose first record number is not above `record_no` (over the heads, so that
+  // only that chunk's records are read), then inside it.
+  const auto head = std::upper_bound(heads_.begin(), heads_.end(), record_no);
+  if (head == heads_.begin()) {
     return -1;
   }
-  const std::vector<RecordRef>& records = *(chunk - 1);
+  const std::size_t c = static_cast<std::size_t>(head - heads_.begin()) - 1;
+  const std::vector<RecordRef>& records = chunks_[c];
   const auto found =
       std::lower_bound(records.begin(), records.end(), record_no,
                        [](const RecordRef& ref, std::int32_t no) { return ref.RecordNo < no; });
   if (found == records.end() || found->RecordNo != record_no) {
     return -1;
   }
-  const std::size_t c = static_cast<std::size_t>(chunk - chunks_.begin()) - 1;
   return static_cast<int>(starts_[c] + static_cast<std::size_t>(found - records.begin()));
 }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 #include <vector>
 
 namespace database::storage {
@@ -30,7 +31,8 @@ struct RecordRef {
 };
 
 // Invariants: no chunk is empty; starts_[c] is the position of chunk c's first record, so
-// starts_[0] == 0 and starts_ ascends; size_ is the sum of the chunks' sizes.
+// starts_[0] == 0 and starts_ ascends; heads_[c] is the record number of chunk c's first record;
+// size_ is the sum of the chunks' sizes.
 class TRecordList final {
  public:
   // Records per chunk at most: 8 KiB of records, moved at most once per insert or erase.
@@ -130,15 +132,27 @@ class TRecordList final {
   // The first position holding record `record_no`, or -1.
   int Find(std::int32_t record_no) const;
 
+  // The chunks, for a search that finds its chunk over the small arrays of chunk starts and
+  // heads before it reads any chunk's records. A chunk's number and contents last until the
+  // next change of the list.
+  std::size_t ChunkCount() const { return chunks_.size(); }
+  // The chunk holding `position` (< size()).
+  std::size_t ChunkOf(std::size_t position) const;
+  // Precondition for these three: chunk < ChunkCount().
+  std::span<const RecordRef> Chunk(std::size_t chunk) const { return chunks_[chunk]; }
+  // The position of the chunk's first record.
+  std::size_t ChunkStart(std::size_t chunk) const { return starts_[chunk]; }
+  // The record number of the chunk's first record.
+  std::int32_t ChunkHead(std::size_t chunk) const { return heads_[chunk]; }
+
   friend bool operator==(const TRecordList& a, const TRecordList& b);
 
  private:
-  // The chunk holding `position` (< size()).
-  std::size_t ChunkOf(std::size_t position) const;
   void ShiftStarts(std::size_t after_chunk, std::ptrdiff_t by);
 
   std::vector<std::vector<RecordRef>> chunks_;
   std::vector<std::size_t> starts_;  // starts_[c]: position of chunk c's first record
+  std::vector<std::int32_t> heads_;  // heads_[c]: record number of chunk c's first record
   std::size_t size_ = 0;
 };
 

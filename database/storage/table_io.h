@@ -216,6 +216,7 @@ class TTableIO final : private TStoredKeySource {
   // key cache when it holds them, else read into `scratch`.
   std::span<const std::uint8_t> StoredKeyField(std::int32_t record_no, int field_no,
                                                crypto::TMemoryStream& scratch) override;
+  bool CachesKeyField(int field_no) const override { return key_cache_.Caches(field_no); }
   void SetUpKeyCache();
   // The decoded stored bytes of field `field_no` of the record image at `data_offset`.
   void ReadFieldAt(crypto::TMemoryStream& target, std::int32_t data_offset, int field_no);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,12 @@
 namespace database::storage {
 namespace {
 
-// Field 0: an Integer, field 1: a String(10). Keys by record number.
+// Field 0: an Integer, field 1: a String(10). Keys by record number. With `cached`, it says
+// what a table reader with its key cache in use says: the lists may keep copies of keys.
 class TKeyTable final : public TStoredKeySource {
  public:
+  bool CachesKeyField(int) const override { return cached; }
+  bool cached = false;
   std::span<const std::uint8_t> StoredKeyField(std::int32_t record_no, int field_no,
                                                crypto::TMemoryStream&) override {
     ++reads;
@@ -100,6 +104,18 @@ struct TFixture {
   }
 };
 
+// Each case twice: keys read at every step, and keys cached (searches over copied chunk heads).
+template <class TCase, std::size_t kCount>
+std::vector<std::pair<TCase, bool>> CachedAndNot(const TCase (&cases)[kCount]) {
+  std::vector<std::pair<TCase, bool>> out;
+  for (const bool cached : {false, true}) {
+    for (const TCase& c : cases) {
+      out.push_back({c, cached});
+    }
+  }
+  return out;
+}
+
 TEST(TIndexLists, SearchesOnATableOfKeys) {
   struct TCase {
     std::vector<std::int32_t> keys;
@@ -124,9 +140,11 @@ TEST(TIndexLists, SearchesOnATableOfKeys) {
       {{30, 20, 10}, true, 25, TKeyBound::Any, 0, S::After},
       {{30, 20, 10}, true, 20, TKeyBound::First, 1, S::Equal},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.key) + (c.descending ? " descending" : ""));
+  for (const auto& [c, cached] : CachedAndNot(cases)) {
+    SCOPED_TRACE(std::to_string(c.key) + (c.descending ? " descending" : "") +
+                 (cached ? " cached" : ""));
     TFixture f(c.descending ? TIndexOptions{}.Include(tiDescending) : TIndexOptions{});
+    f.keys.cached = cached;
     std::vector<std::pair<std::int32_t, std::string>> rows;
     for (const std::int32_t k : c.keys) {
       rows.push_back({k, "x"});
@@ -141,7 +159,10 @@ TEST(TIndexLists, SearchesOnATableOfKeys) {
 }
 
 TEST(TIndexLists, PrefixSearchAndUniqueness) {
+  for (const bool cached : {false, true}) {
+  SCOPED_TRACE(cached ? "cached" : "read");
   TFixture f(TIndexOptions{}.Include(tiUnique));
+  f.keys.cached = cached;
   f.Load({{30, "sousse"}, {10, "ariana"}, {20, "sfax"}}, false);
   TKey prefix(0, "s");
   const TRecordList& by_s = f.lists.List(IndexList(1));
@@ -163,6 +184,7 @@ TEST(TIndexLists, PrefixSearchAndUniqueness) {
                             "Invalid unique field value '20'");
   TKey fresh(40, "Gabes");
   EXPECT_NO_THROW(f.lists.CheckUniqueForAppend(fresh.Buffers()));
+  }
 }
 
 TEST(TIndexLists, PlansInsertsMovesAndRemovals) {
@@ -253,6 +275,136 @@ TEST(TIndexLists, MapsARecordToItsIndexPositionByItsKey) {
                        {by_n, damaged.lists.List(IndexList(1))});
   EXPECT_EQ(damaged.lists.MapPosition(PhysicalList(), 0, IndexList(0)), 3);
   EXPECT_EQ(damaged.lists.MapPosition(PhysicalList(), 2, IndexList(0)), 1);
+}
+
+// The binary search over positions on the keys of a list in its order: where every search of a
+// sorted list must settle, since which of equal keys it stops at decides where a record goes.
+TSearchResult ModelSearch(const std::vector<std::int32_t>& keys, std::int32_t key,
+                          TKeyBound bound) {
+  TSearchResult result;
+  int lo = 0;
+  int hi = static_cast<int>(keys.size()) - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const std::int32_t here = keys[static_cast<std::size_t>(mid)];
+    if (here == key) {
+      result = TSearchResult{mid, TSearchState::Equal};
+      if (bound == TKeyBound::Any) {
+        break;
+      }
+      if (bound == TKeyBound::First) {
+        hi = mid - 1;
+      } else {
+        lo = mid + 1;
+      }
+      continue;
+    }
+    if (!result.Found()) {
+      result = TSearchResult{mid, key > here ? TSearchState::After : TSearchState::Before};
+    }
+    if (key > here) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return result;
+}
+
+TEST(TIndexLists, SearchesOverCopiedChunkHeadsSettleWhereTheBinarySearchDoes) {
+  // Thousands of records over several chunks, numbers in short runs of equal keys and one run
+  // longer than a chunk, with the keys cached: the searches go over copies of the chunk heads.
+  // Records join (a chunk splitting again and again at the front), move and leave (chunks
+  // emptied), and chunk heads take new keys in place; every search still settles where the
+  // binary search over the list's keys does.
+  TFixture f(TIndexOptions{});
+  f.keys.cached = true;
+  std::map<std::int32_t, std::int32_t> number;  // by record number
+  std::vector<std::pair<std::int32_t, std::string>> rows;
+  for (std::int32_t k = 0; k < 4000; ++k) {
+    rows.push_back({k < 1500 ? 5000 : (k * 7919) % 4000 * 5, "x"});
+    number[k] = rows.back().first;
+  }
+  f.Load(rows, false);
+  const auto keys_in_order = [&] {
+    std::vector<std::int32_t> keys;
+    for (const RecordRef& ref : f.lists.List(IndexList(0))) {
+      keys.push_back(number.at(ref.RecordNo));
+    }
+    return keys;
+  };
+  const auto expect_model = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const std::vector<std::int32_t> keys = keys_in_order();
+    ASSERT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    // Keys across the whole range, and beside each chunk head.
+    std::vector<std::int32_t> probes;
+    for (std::int32_t n = -1; n <= 20001; n += 11) {
+      probes.push_back(n);
+    }
+    const TRecordList& list = f.lists.List(IndexList(0));
+    for (std::size_t c = 0; c < list.ChunkCount(); ++c) {
+      const std::int32_t head = number.at(list.ChunkHead(c));
+      probes.insert(probes.end(), {head - 1, head, head + 1});
+    }
+    for (const std::int32_t n : probes) {
+      TKey key(n, "");
+      for (const TKeyBound bound : {TKeyBound::Any, TKeyBound::First, TKeyBound::Last}) {
+        const TSearchResult got = f.lists.SearchIndex(key.Buffers(), f.lists.List(IndexList(0)),
+                                                      0, {TKeyMatch::Whole, 0, bound});
+        const TSearchResult want = ModelSearch(keys, n, bound);
+        ASSERT_EQ(got.position, want.position) << n << " bound " << static_cast<int>(bound);
+        ASSERT_EQ(got.state, want.state) << n << " bound " << static_cast<int>(bound);
+      }
+    }
+  };
+  const auto modify = [&](std::int32_t record_no, std::int32_t n) {
+    // As the table reader does: plan on the stored key, store, move, forget the old copies.
+    TKey key(n, "x");
+    const std::vector<TIndexLists::TMove> plan =
+        f.lists.PlanMoves(key.Buffers(), f.lists.PhysicalPositionOfRecord(record_no));
+    f.keys.Set(record_no, n, "x");
+    number[record_no] = n;
+    f.lists.Move(plan, {});
+    f.lists.ForgetKeys(record_no);
+  };
+  expect_model("loaded");
+
+  std::mt19937 random(11);
+  for (std::int32_t record_no = 4000; record_no < 6000; ++record_no) {
+    const std::int32_t n = record_no % 4 == 0 ? 0 : static_cast<std::int32_t>(random() % 20001);
+    f.keys.Set(record_no, n, "x");
+    number[record_no] = n;
+    TKey key(n, "x");
+    f.lists.Insert(f.lists.PlanInserts(key.Buffers()), RecordRef{record_no * 10, record_no}, {});
+  }
+  expect_model("after inserts");
+  for (int k = 0; k < 500; ++k) {
+    modify(static_cast<std::int32_t>(random() % 6000), static_cast<std::int32_t>(random() % 20001));
+  }
+  expect_model("after moves");
+  // Each chunk head below its successor and above its predecessor by more than one takes the
+  // key one lower: it keeps its place and heads its chunk, whose copied head must follow it.
+  const TRecordList& by_n = f.lists.List(IndexList(0));
+  int in_place = 0;
+  for (std::size_t c = 1; c < by_n.ChunkCount(); ++c) {
+    const std::size_t p = by_n.ChunkStart(c);
+    const std::int32_t head = by_n.ChunkHead(c);
+    if (number.at(by_n[p - 1].RecordNo) < number.at(head) - 1) {
+      modify(head, number.at(head) - 1);
+      EXPECT_EQ(by_n.ChunkHead(c), head);
+      ++in_place;
+    }
+  }
+  EXPECT_GT(in_place, 2);
+  expect_model("after heads changed in place");
+  while (number.size() > 300) {
+    auto it = number.begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(random() % number.size()));
+    f.lists.Remove(f.lists.PhysicalPositionOfRecord(it->first));
+    number.erase(it);
+  }
+  expect_model("after removals");
 }
 
 TEST(TIndexLists, KeyOrderSortsTheLiveRecordsByTheirStoredKeys) {

@@ -19,6 +19,19 @@ void ExpectSame(const TRecordList& list, const std::vector<RecordRef>& model) {
     EXPECT_EQ(list[p], model[p]);
     EXPECT_EQ(*(list.begin() + static_cast<std::ptrdiff_t>(p)), model[p]);
   }
+  // Read chunk by chunk, the list is the same records, each chunk headed as it says.
+  std::size_t position = 0;
+  for (std::size_t c = 0; c < list.ChunkCount(); ++c) {
+    const std::span<const RecordRef> chunk = list.Chunk(c);
+    ASSERT_FALSE(chunk.empty());
+    EXPECT_EQ(list.ChunkStart(c), position);
+    EXPECT_EQ(list.ChunkOf(position), c);
+    EXPECT_EQ(list.ChunkHead(c), chunk.front().RecordNo);
+    ASSERT_TRUE(std::equal(chunk.begin(), chunk.end(),
+                           model.begin() + static_cast<std::ptrdiff_t>(position)));
+    position += chunk.size();
+  }
+  EXPECT_EQ(position, model.size());
 }
 
 TEST(TRecordList, FollowsAVectorAcrossChunkSplitsAndEmptiedChunks) {
