@@ -8,7 +8,7 @@
 #   3. quorvex_setup.exe: a dry run, an installation, a second one, an uninstallation
 #      (scripts/test_windows_install.sh);
 #   4. the wizard's window: its tour, every step's layout held against the wizard's tables
-#      (scripts/test_windows_tour.sh).
+#      and no text cut, at 96 DPI and again at 144 (scripts/test_windows_tour.sh).
 # Everything runs with a virtual 1366 x 768 display (Xvfb), which the window's tests need.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,3 +31,6 @@ echo "== the unattended installation under Wine"
 
 echo "== the wizard's window under Wine"
 "$root/scripts/test_windows_tour.sh" "$build_dir" "$QV_WINE_DIR/tour"
+
+echo "== the wizard's window at 144 DPI under Wine"
+"$root/scripts/test_windows_tour.sh" "$build_dir" "$QV_WINE_DIR/tour_144" 144

@@ -4,8 +4,10 @@
 # (a fresh folder standing for drive D:) from the package in the current folder, photographs
 # every step and writes its layout reports, then tries its hostile sequences; every report is
 # held against the wizard's tables by the Linux build's tour_layout_check, the same check as
-# the Qt tour's.
-#   test_windows_tour.sh WINDOWS_BUILD_DIR WORK_DIR
+# the Qt tour's. With a DPI (120, 144) the screen is set to it for the tour and back to 96
+# afterwards: the whole window grows, the reports must match the tables within a pixel of
+# rounding, and the tour itself fails on any label or button whose text is cut.
+#   test_windows_tour.sh WINDOWS_BUILD_DIR WORK_DIR [DPI]
 # Expects the Wine prefix of scripts/wine_env.sh (WINEPREFIX, DISPLAY on a 1366 x 768 screen),
 # and the product's package and tour_layout_check from the Linux build (built when missing).
 # The screenshots stay in WORK_DIR/shots (QV_TOUR_SHOTS: copied there too).
@@ -14,6 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 windows_build=$(cd "$1" && pwd)
 mkdir -p "$2"
 work=$(cd "$2" && pwd)
+dpi=${3:-96}
 # shellcheck source=wine_env.sh
 . "$root/scripts/wine_env.sh"
 wine_cmd=${QV_WINE:-$(qv_wine_binary)}
@@ -32,8 +35,17 @@ previous_d=$(readlink "$d_link" 2>/dev/null || true)
 restore_d() {
   if [ -n "$previous_d" ]; then ln -sfn "$previous_d" "$d_link"; else rm -f "$d_link"; fi
 }
-trap restore_d EXIT
+# The screen's DPI, which each Wine program reads as it starts.
+set_dpi() {
+  "$wine_cmd" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+restore() {
+  restore_d
+  [ "$dpi" = 96 ] || set_dpi 96
+}
+trap restore EXIT
 ln -sfn "$work/D" "$d_link"
+[ "$dpi" = 96 ] || set_dpi "$dpi"
 
 shots_windows="Z:${work//\//\\}\\shots"
 status=0
@@ -45,4 +57,8 @@ if [ -n "${QV_TOUR_SHOTS:-}" ]; then
 fi
 [ "$status" = 0 ] || { echo "FAILED: the tour ended with status $status"; exit 1; }
 [ -d "$work/D/Apps/ZELMORIC/Quorvex_Plus" ] || { echo "FAILED: the tour installed nothing"; exit 1; }
-"$check" "$work/shots"
+if [ "$dpi" = 96 ]; then
+  "$check" "$work/shots"
+else
+  "$check" "$work/shots" --tolerance 1
+fi

@@ -3,7 +3,8 @@
 // a mnemonic, clicks on the buttons and in the folder list), installs the product (into the
 // folder D:\Apps, from the package in the current folder), and saves a PNG of the screen at
 // every step into the folder named by its one argument, with beside each, as
-// NAME.layout.json, what the main window shows then (the same report as the Qt tour's). Then
+// NAME.layout.json, what the main window shows then (the same report as the Qt tour's), and
+// fails where a label or a button cannot show its text whole. Then
 // it tries a few hostile sequences on a second wizard (Enter everywhere, Escape, Alt+F4
 // answered "Non" on every page, a double click on "&Installer"), and prints what it saw.
 // The wizard itself reads no arguments; this separate program drives it.
@@ -96,6 +97,10 @@ void SaveScreen(const std::wstring& name) {
   app::TWindowLayout layout;
   if (g_main != nullptr) {
     layout = app::ProbeLayout(g_main->Handle());
+    // At any DPI every text shows whole: a font that grows faster than its box cuts it.
+    for (const std::string& clipped : app::ClippedTexts(g_main->Handle())) {
+      Check(false, (app::Utf8Of(name) + ": text cut: " + clipped).c_str());
+    }
   }
   g_layouts.emplace_back(g_out_dir + L"\\" + name + L".layout.json", std::move(layout));
 }

@@ -1,6 +1,8 @@
 #include "app/wizard/window_layout.h"
 
 #include <nlohmann/json.hpp>
+
+#include <cstdlib>
 #include <span>
 #include <stdexcept>
 
@@ -126,7 +128,7 @@ std::vector<TControlState> ExpectedControls(TWizardState state, bool install_ena
 }
 
 std::vector<std::string> LayoutDifferences(const std::vector<TControlState>& expected,
-                                           const TWindowLayout& actual) {
+                                           const TWindowLayout& actual, int tolerance) {
   std::vector<std::string> differences;
   for (const TControlState& want : expected) {
     const TControlState* found = nullptr;
@@ -148,7 +150,12 @@ std::vector<std::string> LayoutDifferences(const std::vector<TControlState>& exp
       }
     };
     differ("kind", want.kind, found->kind);
-    differ("rectangle", RectText(want.rect), RectText(found->rect));
+    const auto near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
+    if (!near(want.rect.left, found->rect.left) || !near(want.rect.top, found->rect.top) ||
+        !near(want.rect.width, found->rect.width) || !near(want.rect.height, found->rect.height)) {
+      differences.push_back(want.form + "." + want.name + ": rectangle " + RectText(found->rect) +
+                            ", expected " + RectText(want.rect));
+    }
     differ("enabled", want.enabled ? "true" : "false", found->enabled ? "true" : "false");
     differ("visible", want.visible ? "true" : "false", found->visible ? "true" : "false");
     if (!want.text.empty()) {

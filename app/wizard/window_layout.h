@@ -45,8 +45,10 @@ std::vector<TControlState> ExpectedControls(TWizardState state, bool install_ena
 // difference (a control missing, or its
 // kind, rectangle, enabled or visible state, or a text `expected` gives, differing). Controls
 // `actual` shows that `expected` does not name are not differences: a window may show more
-// (labels, decorations) than the tables place.
+// (labels, decorations) than the tables place. A rectangle whose every coordinate is within
+// `tolerance` pixels of the expected one matches it: a window drawn at more than 96 DPI
+// reports its rectangles back in the forms' pixels within a pixel of rounding.
 std::vector<std::string> LayoutDifferences(const std::vector<TControlState>& expected,
-                                           const TWindowLayout& actual);
+                                           const TWindowLayout& actual, int tolerance = 0);
 
 }  // namespace app

@@ -2,10 +2,13 @@
 // photographs with the main window up, the controls the tables place for that step's state,
 // with the buttons' texts and states, and the control that has the focus where the tour puts
 // it. Any window's tour (Qt, Win32) writes the same steps, so one check serves them all.
-//   tour_layout_check DIR
+//   tour_layout_check DIR [--tolerance PIXELS]
+// With a tolerance, a rectangle within that many pixels of the expected one matches it (a
+// window drawn at more than 96 DPI reports its rectangles within a pixel of rounding).
 // Prints every difference and exits 1 when there is one or a step's report is missing or
 // unreadable; 0 when every step matches.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -47,8 +50,11 @@ constexpr TStep kSteps[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tour_layout_check DIR\n");
+  int tolerance = 0;
+  if (argc == 4 && std::string(argv[2]) == "--tolerance") {
+    tolerance = std::atoi(argv[3]);
+  } else if (argc != 2) {
+    std::fprintf(stderr, "usage: tour_layout_check DIR [--tolerance PIXELS]\n");
     return 2;
   }
   int differences = 0;
@@ -71,7 +77,8 @@ int main(int argc, char** argv) {
       continue;
     }
     std::vector<std::string> found =
-        app::LayoutDifferences(app::ExpectedControls(step.state, step.install_enabled), layout);
+        app::LayoutDifferences(app::ExpectedControls(step.state, step.install_enabled), layout,
+                              tolerance);
     if (step.focused != nullptr && layout.focused != step.focused) {
       found.push_back("focus on \"" + layout.focused + "\", expected \"" + step.focused + "\"");
     }

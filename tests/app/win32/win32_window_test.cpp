@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/core/capital_text.h"
 #include "app/win32/balloon_hints.h"
 #include "app/win32/control_names.h"
+#include "app/win32/layout_probe.h"
 #include "app/win32/params.h"
 #include "app/win32/program.h"
 #include "app/win32/skin.h"
@@ -276,6 +278,37 @@ TEST_F(Win32Window, MainWindowHasAFixedFrameCentredByTheRule) {
   EXPECT_EQ(frame.top, origin.top);
   EXPECT_EQ(TextOf(window), Widen(kMainWindowCaption));
   EXPECT_FALSE(IsWindowVisible(main.Splash().Handle()) && main.Splash().Renders() == 0);
+}
+
+// The tour's check of cut texts: nothing is cut in the window as it opens; a label or a button
+// given a text longer than its box is named, with the size it would need.
+TEST_F(Win32Window, CutTextsAreNamed) {
+  TNoWait no_wait;
+  TForm_Main main(no_wait);
+  main.Show();
+  HWND const window = main.Handle();
+  EXPECT_EQ(ClippedTexts(window), std::vector<std::string>{});
+
+  const std::wstring too_long(300, L'W');
+  std::vector<std::string> spoilt;
+  for (const TControlKind kind : {TControlKind::Label, TControlKind::Button}) {
+    for (const TNamedControl& control : ControlNames().Living()) {
+      if (control.kind == kind && IsChild(window, control.handle) &&
+          IsWindowVisible(control.handle)) {
+        SetWindowTextW(control.handle, too_long.c_str());
+        spoilt.push_back(control.form + "." + control.name);
+        break;
+      }
+    }
+  }
+  ASSERT_EQ(spoilt.size(), 2u);
+  const std::vector<std::string> cut = ClippedTexts(window);
+  EXPECT_EQ(cut.size(), 2u);
+  for (const std::string& name : spoilt) {
+    EXPECT_TRUE(std::any_of(cut.begin(), cut.end(), [&](const std::string& line) {
+      return line.rfind(name + " needs ", 0) == 0;
+    })) << name;
+  }
 }
 
 // What the framed edits take and show: Enter moves on; a character Windows-1252 lacks is

@@ -119,6 +119,15 @@ TEST(LayoutDifferences, NameEachDepartureAndPassOverExtraControls) {
     c.spoil(spoilt);
     EXPECT_EQ(app::LayoutDifferences(expected, spoilt), std::vector<std::string>{c.difference});
   }
+
+  // Above 96 DPI a pixel of rounding either way is allowed when asked for, and no more.
+  app::TWindowLayout rounded = window;
+  rounded.controls[0].rect.width -= 1;
+  rounded.controls[1].rect.top += 1;
+  EXPECT_TRUE(app::LayoutDifferences(expected, rounded, 1).empty());
+  rounded.controls[0].rect.width -= 1;
+  EXPECT_EQ(app::LayoutDifferences(expected, rounded, 1),
+            std::vector<std::string>{"Form_Main.Image1: rectangle 0,0,151,401, expected 0,0,153,401"});
 }
 
 }  // namespace
