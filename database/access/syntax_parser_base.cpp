@@ -36,6 +36,21 @@ bool ContinuesSymbol(char c) {
   return StartsSymbol(c) || IsDigit(c) || c == '.' || c == '[' || c == ']';
 }
 
+struct TOperator {
+  std::string_view text;
+  TTokenKind kind;
+};
+
+// The operators and punctuation, each two-character one before the one-character operator it
+// begins with, so that "<=" is never read as "<" then "=".
+constexpr TOperator kOperators[] = {
+    {"<=", TTokenKind::LessEqual}, {"<>", TTokenKind::NotEqual},  {">=", TTokenKind::GreaterEqual},
+    {"<", TTokenKind::Less},       {">", TTokenKind::Greater},    {"=", TTokenKind::Equal},
+    {"(", TTokenKind::LeftParen},  {")", TTokenKind::RightParen}, {",", TTokenKind::Comma},
+    {"+", TTokenKind::Plus},       {"-", TTokenKind::Minus},      {"*", TTokenKind::Star},
+    {"/", TTokenKind::Slash},
+};
+
 }  // namespace
 
 TSyntaxParserBase::TSyntaxParserBase()
@@ -91,77 +106,29 @@ void TSyntaxParserBase::NextToken() {
     return;
   }
   const char c = source_[position_];
-  const auto single = [&](TTokenKind kind) {
-    ++position_;
-    token_ = kind;
-  };
-  const auto next_is = [&](char n) {
-    return position_ + 1 < source_.size() && source_[position_ + 1] == n;
-  };
-  switch (c) {
-    case '\'':
-      ReadText();
-      return;
-    case '[':
-      ReadBracketedName();
-      return;
-    case '(':
-      single(TTokenKind::LeftParen);
-      return;
-    case ')':
-      single(TTokenKind::RightParen);
-      return;
-    case ',':
-      single(TTokenKind::Comma);
-      return;
-    case '+':
-      single(TTokenKind::Plus);
-      return;
-    case '*':
-      single(TTokenKind::Star);
-      return;
-    case '/':
-      single(TTokenKind::Slash);
-      return;
-    case '=':
-      single(TTokenKind::Equal);
-      return;
-    case '<':
-      if (next_is('=')) {
-        position_ += 2;
-        token_ = TTokenKind::LessEqual;
-      } else if (next_is('>')) {
-        position_ += 2;
-        token_ = TTokenKind::NotEqual;
-      } else {
-        single(TTokenKind::Less);
-      }
-      return;
-    case '>':
-      if (next_is('=')) {
-        position_ += 2;
-        token_ = TTokenKind::GreaterEqual;
-      } else {
-        single(TTokenKind::Greater);
-      }
-      return;
-    case '-':
-      if (NumberMayStartWithMinus()) {
-        ReadNumber();
-      } else {
-        single(TTokenKind::Minus);
-      }
-      return;
-    default:
-      break;
-  }
-  if (IsDigit(c)) {
+  if (c == '\'') {
+    ReadText();
+  } else if (c == '[') {
+    ReadBracketedName();
+  } else if (IsDigit(c) || (c == '-' && NumberMayStartWithMinus())) {
     ReadNumber();
-  } else if (StartsSymbol(c)) {
+  } else if (!ReadOperator()) {
+    if (!StartsSymbol(c)) {
+      RaiseAccessError(TAccessMessage::InvalidFilterCharacter, std::string(1, c));
+    }
     ReadSymbol();
-  } else {
-    RaiseAccessError(TAccessMessage::InvalidFilterCharacter, std::string(1, c));
   }
+}
+
+bool TSyntaxParserBase::ReadOperator() {
+  for (const TOperator& op : kOperators) {
+    if (source_.compare(position_, op.text.size(), op.text) == 0) {
+      position_ += op.text.size();
+      token_ = op.kind;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool TSyntaxParserBase::NumberMayStartWithMinus() const {

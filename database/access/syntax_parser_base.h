@@ -70,6 +70,8 @@ class TSyntaxParserBase {
   void ReadBracketedName();
   void ReadSymbol();
   void ReadNumber();
+  // Reads an operator or a punctuation mark at the current position; false when none is there.
+  bool ReadOperator();
   bool NumberMayStartWithMinus() const;
 
   std::string source_;
