@@ -1,7 +1,5 @@
 #include "database/storage/chunk_keys.h"
 
-#include <algorithm>
-
 #include "platform/secure_wipe.h"
 
 namespace database::storage {
@@ -53,8 +51,10 @@ void TChunkKeys::EraseChunk(std::size_t chunk) {
   bytes_.erase(row, row + static_cast<std::ptrdiff_t>(row_width_));
 }
 
-void TChunkKeys::Forget(std::int32_t record_no) {
-  std::replace(record_nos_.begin(), record_nos_.end(), record_no, kNone);
+void TChunkKeys::Forget(std::size_t chunk) {
+  if (chunk < record_nos_.size()) {
+    record_nos_[chunk] = kNone;
+  }
 }
 
 }  // namespace database::storage

@@ -3,7 +3,7 @@
 // search finds its chunk over one small array that stays in the processor's cache instead of
 // reading a record image's key far away in memory at every step. TIndexLists keeps one per
 // index list, only while the stored keys cannot change behind the table reader (its key cache
-// in use), and only a record's modify changes a stored key, which forgets the record here.
+// in use), and forgets a chunk's copy when a record joins or leaves the chunk's head.
 //
 // Thread rules: one thread at a time (its table reader's); no lock of its own.
 
@@ -51,14 +51,14 @@ class TChunkKeys final {
   // record) gets a slot holding nothing there; an emptied chunk's slot goes.
   void InsertChunk(std::size_t chunk);
   void EraseChunk(std::size_t chunk);
-  // No slot holds the key of record `record_no` any longer (its stored key is changing).
-  void Forget(std::int32_t record_no);
+  // Slot `chunk` holds nothing.
+  void Forget(std::size_t chunk);
 
  private:
   static constexpr std::int32_t kNone = -1;
 
-  std::vector<std::size_t> offsets_;   // field k's bytes at [offsets_[k], offsets_[k + 1])
-  std::size_t row_width_ = 0;          // bytes per slot: offsets_.back()
+  std::vector<std::size_t> offsets_;      // field k's bytes at [offsets_[k], offsets_[k + 1])
+  std::size_t row_width_ = 0;             // bytes per slot: offsets_.back()
   std::vector<std::int32_t> record_nos_;  // per slot: the record whose key it holds, or kNone
   std::vector<std::uint8_t> bytes_;       // row_width_ bytes per slot
 };

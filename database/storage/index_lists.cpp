@@ -23,12 +23,6 @@ void TIndexLists::Clear() {
   chunk_keys_.clear();
 }
 
-void TIndexLists::ForgetKeys(std::int32_t record_no) {
-  for (TChunkKeys& heads : chunk_keys_) {
-    heads.Forget(record_no);
-  }
-}
-
 const TRecordList& TIndexLists::List(TListId list) const {
   if (list.Slot() >= lists_.size()) {
     RaiseDatabaseError(TDbMessage::GeneralError);
@@ -42,24 +36,42 @@ TRecordList& TIndexLists::MutableList(TListId list) {
 
 void TIndexLists::InsertAt(TListId id, std::size_t position, const RecordRef& ref) {
   TRecordList& list = MutableList(id);
+  const auto index = static_cast<std::size_t>(id.Index());
+  if (id.IsPhysical() || index >= chunk_keys_.size()) {
+    list.insert(position, ref);
+    return;
+  }
   const std::size_t chunks = list.ChunkCount();
-  // A chunk the insert makes follows the one the record goes into (a split), or ends the list.
-  const std::size_t made_at = position < list.size() ? list.ChunkOf(position) + 1 : chunks;
+  // The chunk the record goes into (none in an empty list): a chunk the insert makes follows
+  // it (a split, or a new last chunk).
+  const std::size_t chunk = position < list.size() ? list.ChunkOf(position)
+                            : chunks > 0            ? chunks - 1
+                                                    : 0;
+  const bool new_head = position < list.size() && position == list.ChunkStart(chunk);
   list.insert(position, ref);
-  if (list.ChunkCount() > chunks && !id.IsPhysical() &&
-      static_cast<std::size_t>(id.Index()) < chunk_keys_.size()) {
-    chunk_keys_[static_cast<std::size_t>(id.Index())].InsertChunk(made_at);
+  if (new_head) {
+    chunk_keys_[index].Forget(chunk);
+  }
+  if (list.ChunkCount() > chunks) {
+    chunk_keys_[index].InsertChunk(chunks == 0 ? 0 : chunk + 1);
   }
 }
 
 void TIndexLists::EraseAt(TListId id, std::size_t position) {
   TRecordList& list = MutableList(id);
+  const auto index = static_cast<std::size_t>(id.Index());
+  if (id.IsPhysical() || index >= chunk_keys_.size()) {
+    list.erase(position);
+    return;
+  }
   const std::size_t chunks = list.ChunkCount();
   const std::size_t chunk = list.ChunkOf(position);
+  const bool head = position == list.ChunkStart(chunk);
   list.erase(position);
-  if (list.ChunkCount() < chunks && !id.IsPhysical() &&
-      static_cast<std::size_t>(id.Index()) < chunk_keys_.size()) {
-    chunk_keys_[static_cast<std::size_t>(id.Index())].EraseChunk(chunk);
+  if (list.ChunkCount() < chunks) {
+    chunk_keys_[index].EraseChunk(chunk);
+  } else if (head) {
+    chunk_keys_[index].Forget(chunk);
   }
 }
 

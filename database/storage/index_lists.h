@@ -77,9 +77,11 @@ class TStoredKeySource {
 
 // Invariants while loaded: list slot 0 holds the live records in ascending record number, slot
 // i + 1 the live records of index i in its key order. A slot of chunk_keys_[i] that holds a
-// record's key holds what the record stores while the key source caches the index's fields
-// (a record whose key changes is forgotten there first). Points at the definitions and the key
-// source, which must outlive it (the table reader owns all three).
+// record's key holds what the record stores, and the record has headed the slot's chunk since
+// it was copied: a record that joins or leaves a chunk's head forgets the chunk's copy, and a
+// record's key changes only in a modify, whose planning takes the record out of every index list
+// and puts it back (the key source caching the fields, no one else changes them). Points at the
+// definitions and the key source, which must outlive it (the table reader owns all three).
 class TIndexLists final {
  public:
   TIndexLists(const TStoredFieldDefs& field_defs, const TStoredIndexDefs& index_defs,
@@ -89,8 +91,6 @@ class TIndexLists final {
   // Takes the lists of a load: the physical list, then one per index.
   void Assign(TRecordList physical, std::vector<TRecordList> index_lists);
   void Clear();
-  // Record `record_no`'s stored key is about to change (a modify): no copy of it stays.
-  void ForgetKeys(std::int32_t record_no);
 
   // The list `list`; raises "General error" for a list the table does not have.
   const TRecordList& List(TListId list) const;
@@ -185,12 +185,15 @@ class TIndexLists final {
   // (copied first when `heads` does not hold it).
   int CompareChunkHead(const TPreparedKey& key, const TRecordList& list, std::size_t chunk,
                        TChunkKeys& heads);
-  // The position of the first record of `list` whose key is not below `key` (`upper`: above
-  // it), in a list in key order: its chunk found over the heads, then inside it.
-  std::size_t Bound(const TPreparedKey& key, const TRecordList& list, TChunkKeys& heads,
-                    bool upper);
+  struct TBound {
+    std::size_t position = 0;  // in the list
+    int order = -1;            // the key against the record there; -1 also when there is none
+  };
+  // The first record of `list` whose key is not below `key` (`upper`: above it), in a list in
+  // key order: its chunk found over the heads, then inside it.
+  TBound Bound(const TPreparedKey& key, const TRecordList& list, TChunkKeys& heads, bool upper);
   // Every change of an index list goes through these two, which keep its copied chunk heads
-  // in step with its chunks.
+  // in step with its chunks and forget the copy of a head that changes.
   void InsertAt(TListId list, std::size_t position, const RecordRef& ref);
   void EraseAt(TListId list, std::size_t position);
   // The key of index `index` as record `record_no` stores it.

@@ -150,21 +150,22 @@ TSearchResult TIndexLists::Search(const TPreparedKey& key, const TRecordList& li
   // and inside one chunk; the probes then need no key: a record before the run is below the
   // key, one after it above. The end of the run is looked for only when a probe needs it.
   const std::size_t size = list.size();
-  const std::size_t first = size == 0 ? 0 : Bound(key, list, *heads, false);
-  const bool found = first < size && CompareKey(key, list[first].RecordNo) == 0;
-  std::size_t end = found ? 0 : first;  // the run ends before `end` (once known)
+  const TBound first = size == 0 ? TBound{} : Bound(key, list, *heads, false);
+  const bool found = first.order == 0;
+  std::size_t end = first.position;  // the run ends before `end` (once known)
   bool end_known = !found;
   return BinarySearch(size, bound, [&](std::size_t position) {
-    if (position < first) {
+    if (position < first.position) {
       return 1;
     }
-    if (found && position == first) {
+    if (found && position == first.position) {
       return 0;
     }
     if (!end_known) {
-      end = first + 1 < size && CompareKey(key, list[first + 1].RecordNo) == 0
-                ? Bound(key, list, *heads, true)
-                : first + 1;
+      const std::size_t next = first.position + 1;
+      end = next < size && CompareKey(key, list[next].RecordNo) == 0
+                ? Bound(key, list, *heads, true).position
+                : next;
       end_known = true;
     }
     return position < end ? 0 : -1;
@@ -198,38 +199,46 @@ TChunkKeys* TIndexLists::ChunkKeysFor(const TPreparedKey& key, const TRecordList
   return &heads;
 }
 
-std::size_t TIndexLists::Bound(const TPreparedKey& key, const TRecordList& list,
-                               TChunkKeys& heads, bool upper) {
-  // A record lies before the bound while the key sorts after it (upper: or equals it).
+TIndexLists::TBound TIndexLists::Bound(const TPreparedKey& key, const TRecordList& list,
+                                       TChunkKeys& heads, bool upper) {
+  // A record lies before the bound while the key sorts after it (upper: or equals it). Each
+  // step narrows [lo, hi); the search inside the chunk starts with the record at its hi where
+  // the search over the chunks left it, so `order`, set with each hi, ends as the key against
+  // the bound's record.
   const auto before = [upper](int order) { return upper ? order >= 0 : order > 0; };
-  // The number of chunks whose first record lies before the bound.
+  int order = -1;
+  // The chunks whose first record lies before the bound.
   std::size_t lo = 0;
   std::size_t hi = list.ChunkCount();
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    if (before(CompareChunkHead(key, list, mid, heads))) {
+    const int here = CompareChunkHead(key, list, mid, heads);
+    if (before(here)) {
       lo = mid + 1;
     } else {
       hi = mid;
+      order = here;
     }
   }
   if (lo == 0) {
-    return 0;
+    return TBound{0, order};
   }
   // Inside the last of them, after its first record.
   const std::size_t chunk = lo - 1;
   const std::span<const RecordRef> records = list.Chunk(chunk);
-  std::size_t in_lo = 1;
-  std::size_t in_hi = records.size();
-  while (in_lo < in_hi) {
-    const std::size_t mid = in_lo + (in_hi - in_lo) / 2;
-    if (before(CompareKey(key, records[mid].RecordNo))) {
-      in_lo = mid + 1;
+  lo = 1;
+  hi = records.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const int here = CompareKey(key, records[mid].RecordNo);
+    if (before(here)) {
+      lo = mid + 1;
     } else {
-      in_hi = mid;
+      hi = mid;
+      order = here;
     }
   }
-  return list.ChunkStart(chunk) + in_lo;
+  return TBound{list.ChunkStart(chunk) + lo, order};
 }
 
 TIndexLists::TPreparedKey TIndexLists::PrepareStoredKey(int index, std::int32_t record_no) {

@@ -312,12 +312,8 @@ void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position,
   }
   lists_.CheckUniqueForModify(buffers, physical_position);
   // Planning reads the record's stored key (to find its places in the lists), which the cache
-  // and the lists' copied chunk heads then hold; the image changes below, so the copies go
-  // however the modify ends.
-  const platform::TScopeGuard forget_keys([this, &ref] {
-    key_cache_.Forget(ref.RecordNo);
-    lists_.ForgetKeys(ref.RecordNo);
-  });
+  // then holds; the image changes below, so the cached fields go however the modify ends.
+  const platform::TScopeGuard forget_keys([this, &ref] { key_cache_.Forget(ref.RecordNo); });
   const std::vector<TIndexLists::TMove> plan = lists_.PlanMoves(buffers, physical_position);
 
   // LastAutoInc first, then the BLOB areas (a value that outgrows its area goes to the end of

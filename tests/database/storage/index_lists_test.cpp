@@ -359,14 +359,13 @@ TEST(TIndexLists, SearchesOverCopiedChunkHeadsSettleWhereTheBinarySearchDoes) {
     }
   };
   const auto modify = [&](std::int32_t record_no, std::int32_t n) {
-    // As the table reader does: plan on the stored key, store, move, forget the old copies.
+    // As the table reader does: plan on the stored key, store, move.
     TKey key(n, "x");
     const std::vector<TIndexLists::TMove> plan =
         f.lists.PlanMoves(key.Buffers(), f.lists.PhysicalPositionOfRecord(record_no));
     f.keys.Set(record_no, n, "x");
     number[record_no] = n;
     f.lists.Move(plan, {});
-    f.lists.ForgetKeys(record_no);
   };
   expect_model("loaded");
 
