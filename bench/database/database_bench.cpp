@@ -12,7 +12,8 @@
 // at most 16 MB. Modify by key and delete by key (10,000 each, found through the name index)
 // run beside SQLite autocommit's UPDATE and DELETE on its indexed name column; a growth table
 // then times append, lookup, modify and delete at 10,000, 100,000 and 1,000,000 records, whose
-// cost at the largest size must stay within twice the smallest's.
+// cost at the largest size must stay within twice the smallest's, with SQLite autocommit's
+// growth on the same rows beside it.
 //
 // Usage: database_bench DIR [SQLCIPHER_PEER]  (the peer defaults to database_sqlcipher_peer
 // beside this executable); database_bench --growth DIR RECORDS... for growth rows alone.
@@ -236,13 +237,12 @@ TOursFigures RunOurs(const std::vector<TRow>& rows, const std::vector<int>& look
   return figures;
 }
 
-// Microseconds per operation at one table size.
+// One table size: ours (lookup: the record's place found by name, the search alone) and
+// SQLite autocommit's on the same rows and operations.
 struct TGrowthRow {
   int records = 0;
-  double append_us = 0;  // each of the last kGrowthOps appends that brought the table there
-  double lookup_us = 0;  // the record's place found by name (the search alone)
-  double modify_us = 0;
-  double delete_us = 0;
+  TGrowthFigures ours;
+  TGrowthFigures sqlite;
 };
 
 // Timed operations of each kind per size: a fifth of the smallest table, so that the modifies
@@ -262,12 +262,23 @@ TRow GrowthRow(int i) {
   return row;
 }
 
+// The rows the growth runs look up and modify (the first kGrowthOps) and delete (the next
+// kGrowthOps): distinct, in random order.
+std::vector<int> PickGrowthRows(int records) {
+  std::vector<int> order(static_cast<std::size_t>(records));
+  for (int i = 0; i < records; ++i) {
+    order[static_cast<std::size_t>(i)] = i;
+  }
+  std::shuffle(order.begin(), order.end(), std::mt19937(5));
+  order.resize(2 * kGrowthOps);
+  return order;
+}
+
 // Appends up to `records` (timing the last kGrowthOps), then times kGrowthOps lookups,
 // modifies and deletes by name, each on distinct random records; plain file, exclusive open.
-TGrowthRow RunGrowth(int records, const std::string& path) {
+TGrowthFigures RunGrowth(int records, const std::string& path) {
   CreateBenchFile(path, TNewDatabaseOptions{});
-  TGrowthRow figures;
-  figures.records = records;
+  TGrowthFigures figures;
   TDBFileIO io;
   io.Open(path, mtDisk, 0, platform::TFileAccess::ReadWrite, platform::TFileShare::Exclusive);
   TTableIO table(io);
@@ -286,14 +297,9 @@ TGrowthRow RunGrowth(int records, const std::string& path) {
   // write-back of a large file does not land in them.
   io.Flush();
 
-  std::vector<int> order(static_cast<std::size_t>(records));
-  for (int i = 0; i < records; ++i) {
-    order[static_cast<std::size_t>(i)] = i;
-  }
-  std::shuffle(order.begin(), order.end(), std::mt19937(5));
   std::vector<TRow> picked;
-  for (int k = 0; k < 2 * kGrowthOps; ++k) {
-    picked.push_back(GrowthRow(order[static_cast<std::size_t>(k)]));
+  for (const int i : PickGrowthRows(records)) {
+    picked.push_back(GrowthRow(i));
   }
   std::int64_t positions = 0;
   start = TClock::now();
@@ -317,26 +323,50 @@ TGrowthRow RunGrowth(int records, const std::string& path) {
   return figures;
 }
 
-void PrintGrowth(const std::vector<TGrowthRow>& rows) {
-  // Each operation's cost at the largest table must stay within twice its cost at the
-  // smallest: searches and index positions are logarithmic, nothing scans a list.
-  std::printf("growth, plain, microseconds per operation (target: largest <= 2 x smallest)\n");
+TGrowthRow RunGrowthRow(int records, const std::string& path, const std::string& sqlite_path) {
+  TGrowthRow row;
+  row.records = records;
+  row.ours = RunGrowth(records, path);
+  row.sqlite =
+      RunSqliteGrowth(records, kGrowthOps, GrowthRow, PickGrowthRows(records), sqlite_path);
+  return row;
+}
+
+// One table of growth rows, with the ratio of the largest size's cost to the smallest's and,
+// when `verdicts`, whether it stays within twice.
+void PrintGrowthTable(const char* title, const std::vector<TGrowthRow>& rows,
+                      TGrowthFigures TGrowthRow::*side, bool verdicts) {
+  std::printf("%s\n", title);
   std::printf("%10s %10s %10s %10s %10s\n", "records", "append", "lookup", "modify", "delete");
   for (const TGrowthRow& row : rows) {
-    std::printf("%10d %10.1f %10.1f %10.1f %10.1f\n", row.records, row.append_us, row.lookup_us,
-                row.modify_us, row.delete_us);
+    const TGrowthFigures& f = row.*side;
+    std::printf("%10d %10.1f %10.1f %10.1f %10.1f\n", row.records, f.append_us, f.lookup_us,
+                f.modify_us, f.delete_us);
   }
-  const TGrowthRow& small = rows.front();
-  const TGrowthRow& large = rows.back();
-  const auto verdict = [](double large_us, double small_us) {
-    return large_us <= 2 * small_us ? "ok" : "MISSED";
-  };
+  const TGrowthFigures& small = rows.front().*side;
+  const TGrowthFigures& large = rows.back().*side;
   std::printf("%10s %10.2f %10.2f %10.2f %10.2f\n", "ratio", large.append_us / small.append_us,
               large.lookup_us / small.lookup_us, large.modify_us / small.modify_us,
               large.delete_us / small.delete_us);
+  if (!verdicts) {
+    return;
+  }
+  const auto verdict = [](double large_us, double small_us) {
+    return large_us <= 2 * small_us ? "ok" : "MISSED";
+  };
   std::printf("%10s %10s %10s %10s %10s\n", "", verdict(large.append_us, small.append_us),
               verdict(large.lookup_us, small.lookup_us), verdict(large.modify_us, small.modify_us),
               verdict(large.delete_us, small.delete_us));
+}
+
+void PrintGrowth(const std::vector<TGrowthRow>& rows) {
+  // Each operation's cost at the largest table must stay within twice its cost at the
+  // smallest: searches and index positions are logarithmic, nothing scans a list.
+  PrintGrowthTable(
+      "growth, plain, microseconds per operation (target: largest <= 2 x smallest)", rows,
+      &TGrowthRow::ours, true);
+  PrintGrowthTable("growth, SQLite autocommit, same rows and operations, for comparison", rows,
+                   &TGrowthRow::sqlite, false);
 }
 
 // Runs the SQLCipher peer executable and reads its line of seconds.
@@ -378,7 +408,9 @@ int main(int argc, char** argv) {
     // The growth table alone, for a look at one size's profile.
     std::vector<TGrowthRow> growth;
     for (int k = 3; k < argc; ++k) {
-      growth.push_back(RunGrowth(std::atoi(argv[k]), std::string(argv[2]) + "/qv_bench_growth.zmc"));
+      growth.push_back(RunGrowthRow(std::atoi(argv[k]),
+                                    std::string(argv[2]) + "/qv_bench_growth.zmc",
+                                    std::string(argv[2]) + "/qv_bench_growth.sqlite"));
     }
     std::filesystem::remove(std::string(argv[2]) + "/qv_bench_growth.zmc");
     PrintGrowth(growth);
@@ -413,7 +445,7 @@ int main(int argc, char** argv) {
   const TOursFigures tf = RunOurs(rows, lookups, {}, path, twofish);
   std::vector<TGrowthRow> growth;
   for (const int records : {10000, 100000, 1000000}) {
-    growth.push_back(RunGrowth(records, path));
+    growth.push_back(RunGrowthRow(records, path, sqlite_path));
   }
   std::filesystem::remove(path);
 

@@ -26,6 +26,16 @@ sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
   return statement;
 }
 
+void RemoveDatabase(const std::string& path) {
+  std::filesystem::remove(path);
+  std::filesystem::remove(path + "-wal");
+  std::filesystem::remove(path + "-shm");
+}
+
+void BindName(sqlite3_stmt* statement, int column, const std::string& name) {
+  sqlite3_bind_text(statement, column, name.c_str(), static_cast<int>(name.size()), SQLITE_STATIC);
+}
+
 }  // namespace
 
 TFigures RunSqlitePeer(const std::vector<TRow>& rows, const std::vector<int>& lookups,
@@ -130,6 +140,82 @@ TFigures RunSqlitePeer(const std::vector<TRow>& rows, const std::vector<int>& lo
   std::filesystem::remove(path + "-wal");
   std::filesystem::remove(path + "-shm");
   if (checksum == 0) {
+    std::puts("");
+  }
+  return figures;
+}
+
+TGrowthFigures RunSqliteGrowth(int records, int timed, const std::function<TRow(int)>& row_at,
+                               const std::vector<int>& picked, const std::string& path) {
+  RemoveDatabase(path);
+  sqlite3* db = nullptr;
+  Check(sqlite3_open(path.c_str(), &db), db, "open");
+  Exec(db, "PRAGMA journal_mode=WAL");
+  Exec(db, "PRAGMA synchronous=OFF");
+  Exec(db,
+       "CREATE TABLE bench(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, n INTEGER, f REAL, "
+       "data BLOB); CREATE INDEX by_name ON bench(name);");
+  TGrowthFigures figures;
+  sqlite3_stmt* insert = Prepare(db, "INSERT INTO bench(name, n, f, data) VALUES(?, ?, ?, ?)");
+  auto start = TClock::now();
+  for (int i = 0; i < records; ++i) {
+    if (i == records - timed) {
+      start = TClock::now();
+    }
+    const TRow row = row_at(i);
+    BindName(insert, 1, row.name);
+    sqlite3_bind_int(insert, 2, row.n);
+    sqlite3_bind_double(insert, 3, row.f);
+    sqlite3_bind_blob(insert, 4, row.blob.data(), static_cast<int>(row.blob.size()),
+                      SQLITE_TRANSIENT);
+    Check(sqlite3_step(insert), db, "insert");
+    sqlite3_reset(insert);
+  }
+  figures.append_us = Seconds(start) * 1e6 / timed;
+  sqlite3_finalize(insert);
+
+  std::vector<TRow> rows;
+  for (const int i : picked) {
+    rows.push_back(row_at(i));
+  }
+  std::int64_t ids = 0;
+  sqlite3_stmt* find = Prepare(db, "SELECT id FROM bench WHERE name = ?");
+  start = TClock::now();
+  for (int k = 0; k < timed; ++k) {
+    BindName(find, 1, rows[static_cast<std::size_t>(k)].name);
+    if (sqlite3_step(find) != SQLITE_ROW) {
+      std::fprintf(stderr, "sqlite lookup of %s failed\n", rows[static_cast<std::size_t>(k)].name.c_str());
+      std::exit(1);
+    }
+    ids += sqlite3_column_int64(find, 0);
+    sqlite3_reset(find);
+  }
+  figures.lookup_us = Seconds(start) * 1e6 / timed;
+  sqlite3_finalize(find);
+  sqlite3_stmt* update = Prepare(db, "UPDATE bench SET n = ?, f = ? WHERE name = ?");
+  start = TClock::now();
+  for (int k = 0; k < timed; ++k) {
+    const TRow& row = rows[static_cast<std::size_t>(k)];
+    sqlite3_bind_int(update, 1, row.n + 1);
+    sqlite3_bind_double(update, 2, row.f + 1);
+    BindName(update, 3, row.name);
+    Check(sqlite3_step(update), db, "update");
+    sqlite3_reset(update);
+  }
+  figures.modify_us = Seconds(start) * 1e6 / timed;
+  sqlite3_finalize(update);
+  sqlite3_stmt* remove = Prepare(db, "DELETE FROM bench WHERE name = ?");
+  start = TClock::now();
+  for (int k = timed; k < 2 * timed; ++k) {
+    BindName(remove, 1, rows[static_cast<std::size_t>(k)].name);
+    Check(sqlite3_step(remove), db, "delete");
+    sqlite3_reset(remove);
+  }
+  figures.delete_us = Seconds(start) * 1e6 / timed;
+  sqlite3_finalize(remove);
+  sqlite3_close(db);
+  RemoveDatabase(path);
+  if (ids == 0) {
     std::puts("");
   }
   return figures;

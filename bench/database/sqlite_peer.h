@@ -3,6 +3,7 @@
 // SQLite, or SQLCipher for the encrypted peer), since both export the same symbols.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,19 @@ enum class TSqliteCommit {
 TFigures RunSqlitePeer(const std::vector<TRow>& rows, const std::vector<int>& lookups,
                        const std::string& path, TSqliteCommit commit, const std::string& key,
                        const std::vector<int>& changes = {});
+
+// Microseconds per operation at one table size.
+struct TGrowthFigures {
+  double append_us = 0;  // each of the last `timed` inserts that brought the table there
+  double lookup_us = 0;  // the row found by name (its id read)
+  double modify_us = 0;
+  double delete_us = 0;
+};
+
+// SQLite in autocommit timed as the growth rows of ours, at `path` (replaced): `records` rows
+// `row_at(0)`, `row_at(1)`..., the last `timed` inserts timed; then `timed` lookups and updates
+// by name of rows picked[0..timed), and `timed` deletes by name of rows picked[timed..2 timed).
+TGrowthFigures RunSqliteGrowth(int records, int timed, const std::function<TRow(int)>& row_at,
+                               const std::vector<int>& picked, const std::string& path);
 
 }  // namespace bench
