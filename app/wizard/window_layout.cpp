@@ -153,8 +153,7 @@ std::vector<std::string> LayoutDifferences(const std::vector<TControlState>& exp
     const auto near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
     if (!near(want.rect.left, found->rect.left) || !near(want.rect.top, found->rect.top) ||
         !near(want.rect.width, found->rect.width) || !near(want.rect.height, found->rect.height)) {
-      differences.push_back(want.form + "." + want.name + ": rectangle " + RectText(found->rect) +
-                            ", expected " + RectText(want.rect));
+      differ("rectangle", RectText(want.rect), RectText(found->rect));
     }
     differ("enabled", want.enabled ? "true" : "false", found->enabled ? "true" : "false");
     differ("visible", want.visible ? "true" : "false", found->visible ? "true" : "false");

@@ -32,18 +32,10 @@ void RemoveDatabase(const std::string& path) {
   std::filesystem::remove(path + "-shm");
 }
 
-void BindName(sqlite3_stmt* statement, int column, const std::string& name) {
-  sqlite3_bind_text(statement, column, name.c_str(), static_cast<int>(name.size()), SQLITE_STATIC);
-}
-
-}  // namespace
-
-TFigures RunSqlitePeer(const std::vector<TRow>& rows, const std::vector<int>& lookups,
-                       const std::string& path, TSqliteCommit commit, const std::string& key,
-                       const std::vector<int>& changes) {
-  std::filesystem::remove(path);
-  std::filesystem::remove(path + "-wal");
-  std::filesystem::remove(path + "-shm");
+// A new database at `path` (any earlier one removed), keyed with `key` unless it is empty, in
+// WAL mode without syncs, holding the bench table and its index on the name.
+sqlite3* CreateBenchDatabase(const std::string& path, const std::string& key) {
+  RemoveDatabase(path);
   sqlite3* db = nullptr;
   Check(sqlite3_open(path.c_str(), &db), db, "open");
   if (!key.empty()) {
@@ -54,6 +46,19 @@ TFigures RunSqlitePeer(const std::vector<TRow>& rows, const std::vector<int>& lo
   Exec(db,
        "CREATE TABLE bench(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, n INTEGER, f REAL, "
        "data BLOB); CREATE INDEX by_name ON bench(name);");
+  return db;
+}
+
+void BindName(sqlite3_stmt* statement, int column, const std::string& name) {
+  sqlite3_bind_text(statement, column, name.c_str(), static_cast<int>(name.size()), SQLITE_STATIC);
+}
+
+}  // namespace
+
+TFigures RunSqlitePeer(const std::vector<TRow>& rows, const std::vector<int>& lookups,
+                       const std::string& path, TSqliteCommit commit, const std::string& key,
+                       const std::vector<int>& changes) {
+  sqlite3* const db = CreateBenchDatabase(path, key);
   TFigures figures;
   sqlite3_stmt* insert = Prepare(db, "INSERT INTO bench(name, n, f, data) VALUES(?, ?, ?, ?)");
   auto start = TClock::now();
@@ -147,14 +152,7 @@ TFigures RunSqlitePeer(const std::vector<TRow>& rows, const std::vector<int>& lo
 
 TGrowthFigures RunSqliteGrowth(int records, int timed, const std::function<TRow(int)>& row_at,
                                const std::vector<int>& picked, const std::string& path) {
-  RemoveDatabase(path);
-  sqlite3* db = nullptr;
-  Check(sqlite3_open(path.c_str(), &db), db, "open");
-  Exec(db, "PRAGMA journal_mode=WAL");
-  Exec(db, "PRAGMA synchronous=OFF");
-  Exec(db,
-       "CREATE TABLE bench(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, n INTEGER, f REAL, "
-       "data BLOB); CREATE INDEX by_name ON bench(name);");
+  sqlite3* const db = CreateBenchDatabase(path, "");
   TGrowthFigures figures;
   sqlite3_stmt* insert = Prepare(db, "INSERT INTO bench(name, n, f, data) VALUES(?, ?, ?, ?)");
   auto start = TClock::now();
