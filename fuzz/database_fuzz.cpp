@@ -9,7 +9,8 @@
 // Each input costs what its paths need and no more, so that the target runs thousands of
 // inputs a second: everything stays in memory (the memory medium: no file, no lock, no wait);
 // the key is set up once per input; a record beyond the first kRecordsRead of a table, or a
-// BLOB beyond the first record's, takes the very paths of those before it (the checker
+// BLOB beyond the first record's, or a field read alone beyond the first kFieldRecordsRead
+// records, takes the very paths of those before it (the checker
 // decodes every BLOB); and record counts are kept within kRecordsLimit (below), since the
 // checker's and the readers' time, and the findings the checker words, grow with them.
 //
@@ -55,6 +56,10 @@ constexpr const char* kPassword = "fuzzpw";
 // too; the rest only by the checker, which decodes every BLOB once.
 constexpr std::size_t kRecordsRead = 16;
 constexpr std::size_t kBlobRecordsRead = 1;
+// Of those, the ones whose fields are also read one at a time: each such read decodes the
+// whole record again, so doing it for every record multiplied the decoding by the field count
+// while the later records take the paths of the first.
+constexpr std::size_t kFieldRecordsRead = 2;
 
 // One record's buffers in stored form for `table`, BLOBs in streams.
 struct TRecordBuffers {
@@ -106,7 +111,7 @@ void ReadTable(TDBFileIO& file_io, const std::string& name, std::size_t blob_rec
       }
     }
     // A BLOB field read alone decodes its data once more; the checker reads every BLOB so.
-    for (int field = 0; field < field_count; ++field) {
+    for (int field = 0; position < kFieldRecordsRead && field < field_count; ++field) {
       if (!record.blobs[static_cast<std::size_t>(field)]) {
         crypto::TMemoryStream value;
         table.ReadFieldOfRecord(value, list[position].RecordNo, field);

@@ -23,10 +23,11 @@ if [ ${#targets[@]} -eq 0 ]; then targets=(archive_fuzz database_fuzz filter_fuz
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 export CC=clang CXX=clang++
-# crypto/ keeps the sanitizers but not the coverage instrumentation (fuzz/coverage_ignorelist.txt).
+# crypto/ keeps the sanitizers but not the coverage instrumentation (fuzz/coverage_ignorelist.txt);
+# its block ciphers' files go without AddressSanitizer (crypto/CMakeLists.txt).
 cmake -S "$root" -B "$build" -G Ninja -DQV_BUILD_FUZZ=ON -DQV_BUILD_APP=OFF \
   -DQV_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS=-fsanitize-coverage-ignorelist=$root/fuzz/coverage_ignorelist.txt -fsanitize-ignorelist=$root/fuzz/sanitizer_ignorelist.txt" \
+  "-DCMAKE_CXX_FLAGS=-fsanitize-coverage-ignorelist=$root/fuzz/coverage_ignorelist.txt" \
   >/dev/null
 cmake --build "$build" -j2 --target "${targets[@]}"
 
