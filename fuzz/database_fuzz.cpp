@@ -191,7 +191,7 @@ void WriteTables(TDBFileIO& file_io) {
       table.AppendRecord(record.buffers, TFlushMode::Keep);
       if (!table.RecordList(PhysicalList()).empty()) {
         TRecordBuffers changed(table);
-        table.ModifyRecord(changed.buffers, 0);
+        table.ModifyRecord(changed.buffers, 0, TFlushMode::Keep);
         table.DeleteRecord(static_cast<int>(table.RecordList(PhysicalList()).size()) - 1,
                            TFlushMode::Keep);
       }

@@ -141,7 +141,7 @@ void ModifyByName(TTableIO& table, TBuffers& record, const TRow& row) {
   table.ReadRecord(buffers, by_name, position);
   StoreInteger(record.n, row.n + 1);
   StoreFloat(record.f, row.f + 1);
-  table.ModifyRecord(buffers, table.PhysicalPosition(by_name, position), {}, TFlushMode::Keep);
+  table.ModifyRecord(buffers, table.PhysicalPosition(by_name, position), TFlushMode::Keep);
 }
 
 // Delete by key: found by name and deleted (DELETE ... WHERE name = ?).

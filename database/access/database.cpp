@@ -237,22 +237,22 @@ void TDatabase::CheckDuplicateName(const std::string& name) {
 }
 
 void TDatabase::WireProgress() {
-  file_io_->SetOnCompressProgress([this](int percent) {
+  file_io_->Codec().SetOnCompressProgress([this](int percent) {
     if (OnCompressProgress) {
       OnCompressProgress(*this, percent);
     }
   });
-  file_io_->SetOnUncompressProgress([this](int percent) {
+  file_io_->Codec().SetOnUncompressProgress([this](int percent) {
     if (OnUncompressProgress) {
       OnUncompressProgress(*this, percent);
     }
   });
-  file_io_->SetOnEncryptProgress([this](int percent) {
+  file_io_->Codec().SetOnEncryptProgress([this](int percent) {
     if (OnEncryptProgress) {
       OnEncryptProgress(*this, percent);
     }
   });
-  file_io_->SetOnDecryptProgress([this](int percent) {
+  file_io_->Codec().SetOnDecryptProgress([this](int percent) {
     if (OnDecryptProgress) {
       OnDecryptProgress(*this, percent);
     }

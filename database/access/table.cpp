@@ -194,7 +194,8 @@ void TTable::InternalPost(bool inserting) {
     storage::RaiseDatabaseError(storage::TDbMessage::GeneralError);
   }
   table_io_->ModifyRecord(
-      buffers, physical, [this](storage::TListId list, int old_position, int new_position) {
+      buffers, physical, storage::TFlushMode::Keep,
+      [this](storage::TListId list, int old_position, int new_position) {
         if (list != OrderList() || cur_rec_ < 0 || cur_rec_ >= CursorRecordCount()) {
           return;
         }

@@ -38,7 +38,7 @@ void TBlobAreaWriter::CheckArea(const TFieldCoding& coding, const crypto::TMemor
     read_back.Assign(bytes);
     crypto::TMemoryStream decoded;
     try {
-      file_io_->DecodeStream(read_back, decoded, coding);
+      file_io_->Codec().DecodeStream(read_back, decoded, coding);
     } catch (const platform::EError&) {
       // A decoding failure only means the check failed: the next attempt writes again.
     }
@@ -48,7 +48,7 @@ void TBlobAreaWriter::CheckArea(const TFieldCoding& coding, const crypto::TMemor
     if (attempt >= kMaxBlobWriteAttempts) {
       RaiseDatabaseError(TDbMessage::BlobCheckFailed, std::to_string(attempt));
     }
-    file_io_->EncodeStream(plain_copy, encoded, coding);
+    file_io_->Codec().EncodeStream(plain_copy, encoded, coding);
     if (EncodedSize(encoded) != size) {
       RaiseDatabaseError(TDbMessage::BlobCheckFailed, std::to_string(attempt));
     }
@@ -72,7 +72,7 @@ void TBlobAreaWriter::AddNew(const TFieldCoding& coding, TOptimBlobStream& value
                              std::span<std::uint8_t> header_field, TNewBlobAreas& areas) {
   crypto::TMemoryStream plain(value.Bytes());
   crypto::TMemoryStream encoded;
-  file_io_->EncodeStream(plain, encoded, coding);
+  file_io_->Codec().EncodeStream(plain, encoded, coding);
   const std::int32_t size = EncodedSize(encoded);
   if (areas.position + AreaSizeFor(size) > kMaxDatabaseSize) {
     RaiseDatabaseError(TDbMessage::DatabaseFull);
@@ -95,7 +95,7 @@ void TBlobAreaWriter::Rewrite(const TFieldCoding& coding, TOptimBlobStream& valu
                               std::span<std::uint8_t> header_field) {
   crypto::TMemoryStream plain(value.Bytes());
   crypto::TMemoryStream encoded;
-  file_io_->EncodeStream(plain, encoded, coding);
+  file_io_->Codec().EncodeStream(plain, encoded, coding);
   const std::int32_t size = EncodedSize(encoded);
   const TBlobHeader old_header = DecodeBlobHeader(header_field);
   const std::int64_t end = file_io_->FileSize();

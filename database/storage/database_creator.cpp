@@ -35,11 +35,7 @@ void CheckName(const std::string& name, const std::string& what) {
 }
 
 TTableDirectory ReadDirectory(platform::TPositionedStream& stream) {
-  std::array<std::uint8_t, kFileHeaderSize> header{};
-  if (stream.ReadAt(kFileHeaderOffset, header) < header.size() ||
-      !HasDatabaseSignature(DecodeFileHeader(header))) {
-    RaiseDatabaseError(TDbMessage::NotValidDatabase, "");
-  }
+  ReadDatabaseHeader(stream, "");
   std::array<std::uint8_t, kTableDirectorySize> bytes{};
   stream.ReadAt(kTableDirectoryOffset, bytes);
   return DecodeTableDirectory(bytes);

@@ -5,10 +5,8 @@
 #include <optional>
 #include <thread>
 
-#include "crypto/crypto_errors.h"
 #include "crypto/hash.h"
 #include "crypto/hash_sha.h"
-#include "database/storage/blob_format.h"
 #include "database/storage/database_error.h"
 #include "database/storage/file_header_format.h"
 #include "database/storage/fixed_text.h"
@@ -51,13 +49,8 @@ TDBFileIO::~TDBFileIO() {
 }
 
 void TDBFileIO::CheckHeader(platform::TPositionedStream& stream, const std::string& file_name) {
-  std::array<std::uint8_t, kFileHeaderSize> bytes{};
-  if (stream.ReadAt(kFileHeaderOffset, bytes) < bytes.size() ||
-      !HasDatabaseSignature(DecodeFileHeader(bytes))) {
-    RaiseDatabaseError(TDbMessage::NotValidDatabase, file_name);
-  }
   // Byte order of the texts: "2.00" and "2.1" sort after "2.0" and are refused; "1.5" opens.
-  const std::string version = DecodeFileHeader(bytes).version;
+  const std::string version = ReadDatabaseHeader(stream, file_name).version;
   if (version == "1.00") {
     RaiseDatabaseError(TDbMessage::VersionNotCompatible);
   }
@@ -108,20 +101,7 @@ void TDBFileIO::Open(const std::string& file_name, TDBMediumType medium, std::in
   block_bytes_.fill(0);
   stream_->ReadAt(kDataProcessBlockOffset, block_bytes_);
   block_ = DecodeDataProcessBlock(block_bytes_);
-  try {
-    if (Compressed()) {
-      compress_mgr_.SelectAlgo(block_.compress_algo_name);
-    }
-    if (Encrypted()) {
-      encrypt_mgr_.SelectAlgo(block_.encrypt_algo_name);
-      encrypt_mgr_.SetMode(block_.encrypt_mode);
-    }
-  } catch (const crypto::EDataProcessError& error) {
-    throw EDatabaseError(error.what());
-  } catch (const crypto::EEncryptException& error) {
-    // A mode byte outside 0..4: the file cannot be read as it says.
-    RaiseDamaged(error.what());
-  }
+  codec_.Select(block_);
   directory_bytes_.fill(0);
   stream_->ReadAt(kTableDirectoryOffset, directory_bytes_);
   directory_ = DecodeTableDirectory(directory_bytes_);
@@ -161,7 +141,10 @@ bool TDBFileIO::VerifyPassword(std::string_view password) {
   if (crypto::HashText<crypto::THash_SHA>(password) != block_.password_check) {
     return false;
   }
-  UnderGateway([&] { encrypt_mgr_.InitKey(password); });
+  // Under the critical section: a key never changes in the middle of another thread's storage
+  // operation.
+  const std::scoped_lock lock(gateway_);
+  codec_.InitKey(password);
   return true;
 }
 
@@ -316,134 +299,6 @@ void TDBFileIO::WriteAt(std::int64_t position, std::span<const std::uint8_t> dat
 std::int64_t TDBFileIO::FileSize() const {
   const std::scoped_lock lock(gateway_);
   return static_cast<std::int64_t>(Stream().Size());
-}
-
-template <class TWork>
-void TDBFileIO::UnderGateway(TWork&& work) {
-  const std::scoped_lock lock(gateway_);
-  try {
-    work();
-  } catch (const crypto::EDataProcessError& error) {
-    throw EDatabaseError(error.what());
-  } catch (const crypto::ECompressError& error) {
-    RaiseDamaged(error.what());
-  }
-}
-
-void TDBFileIO::EncodeStream(crypto::TMemoryStream& source, crypto::TMemoryStream& target,
-                             TFieldCoding coding) {
-  UnderGateway([&] {
-    source.SetPosition(0);
-    target.Clear();
-    if (coding.Plain()) {
-      target.Write(source.Bytes());
-      return;
-    }
-    if (coding.compressed) {
-      compress_mgr_.EncodeStream(&source, &target, static_cast<std::int64_t>(source.Size()));
-    }
-    if (coding.encrypted) {
-      if (coding.compressed) {
-        crypto::TMemoryStream compressed;
-        compressed.Swap(target);
-        target.Clear();
-        encrypt_mgr_.EncodeStream(&compressed, &target, -1);
-      } else {
-        encrypt_mgr_.EncodeStream(&source, &target, -1);
-      }
-    }
-  });
-}
-
-void TDBFileIO::DecodeStream(crypto::TMemoryStream& source, crypto::TMemoryStream& target,
-                             TFieldCoding coding) {
-  UnderGateway([&] {
-    source.SetPosition(0);
-    target.Clear();
-    if (coding.Plain()) {
-      target.Write(source.Bytes());
-      return;
-    }
-    if (coding.encrypted) {
-      encrypt_mgr_.DecodeStream(&source, &target, -1);
-    }
-    if (coding.compressed) {
-      if (coding.encrypted) {
-        crypto::TMemoryStream deciphered;
-        deciphered.Swap(target);
-        deciphered.SetPosition(0);
-        target.Clear();
-        compress_mgr_.DecodeStream(&deciphered, &target, -1);
-      } else {
-        compress_mgr_.DecodeStream(&source, &target, -1);
-      }
-    }
-  });
-}
-
-void TDBFileIO::EncodeBuffer(const std::uint8_t* source, std::uint8_t* target, bool encrypt,
-                             std::size_t length) {
-  UnderGateway([&] {
-    if (encrypt) {
-      encrypt_mgr_.EncodeBuffer(source, target, length);
-    } else if (length > 0 && source != target) {
-      std::copy_n(source, length, target);
-    }
-  });
-}
-
-void TDBFileIO::DecodeBuffer(const std::uint8_t* source, std::uint8_t* target, bool encrypted,
-                             std::size_t length) {
-  UnderGateway([&] {
-    if (encrypted) {
-      encrypt_mgr_.DecodeBuffer(source, target, length);
-    } else if (length > 0 && source != target) {
-      std::copy_n(source, length, target);
-    }
-  });
-}
-
-void TDBFileIO::ReadFieldData(crypto::TMemoryStream& target, std::int64_t position,
-                              std::int32_t width, TFieldForm form, TFieldCoding coding) {
-  const std::scoped_lock lock(gateway_);
-  // The stored bytes go straight into a stream, and plain ones straight into the target: a
-  // BLOB value read with every record is otherwise copied three times.
-  const bool plain = coding.Plain();
-  crypto::TMemoryStream stored;
-  crypto::TMemoryStream& bytes = plain ? target : stored;
-  bytes.Clear();
-  bytes.SetSize(static_cast<std::size_t>(std::max(width, 0)));
-  ReadAt(position, bytes.MutableBytes());
-  if (form == TFieldForm::BlobArea) {
-    const TBlobHeader header = DecodeBlobHeader(bytes.Bytes());
-    // A header pointing (partly) outside the file delivers only the bytes the file holds.
-    const std::int64_t available = FileSize() - header.blob_offset;
-    const std::int64_t count =
-        header.blob_offset < 0
-            ? 0
-            : std::clamp<std::int64_t>(header.blob_size, 0, std::max<std::int64_t>(available, 0));
-    bytes.Clear();
-    bytes.SetSize(static_cast<std::size_t>(count));
-    bytes.SetSize(ReadAt(header.blob_offset, bytes.MutableBytes()));
-  }
-  if (plain) {
-    target.SetPosition(target.Size());  // where writing it would have left the position
-    return;
-  }
-  DecodeStream(stored, target, coding);
-}
-
-void TDBFileIO::SetOnCompressProgress(TProgressEvent handler) {
-  compress_mgr_.SetOnEncodeProgress(std::move(handler));
-}
-void TDBFileIO::SetOnUncompressProgress(TProgressEvent handler) {
-  compress_mgr_.SetOnDecodeProgress(std::move(handler));
-}
-void TDBFileIO::SetOnEncryptProgress(TProgressEvent handler) {
-  encrypt_mgr_.SetOnEncodeProgress(std::move(handler));
-}
-void TDBFileIO::SetOnDecryptProgress(TProgressEvent handler) {
-  encrypt_mgr_.SetOnDecodeProgress(std::move(handler));
 }
 
 }  // namespace database::storage

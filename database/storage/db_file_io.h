@@ -2,8 +2,9 @@
 // The file reader: owns an open database (a disk file or a caller's memory stream), checks
 // that it is a database of this format and version, keeps its data-processing block and table
 // directory, verifies passwords against the stored check text, takes the inter-process file
-// lock, reads and rewrites table headers, and is the only gateway through which field data
-// pass to the compression and encryption managers. The database object creates and drives it;
+// lock, and reads and rewrites table headers and positioned bytes. Beside it: its codec gateway
+// (codec_gateway.h), through which field data pass to the compression and encryption managers,
+// and the field data reader (field_data_reader.h). The database object creates and drives it;
 // every table reader does its file access through it.
 
 #include <array>
@@ -17,10 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "crypto/data_process_mgr.h"
-#include "crypto/memory_stream.h"
+#include "database/storage/codec_gateway.h"
 #include "database/storage/db_stream.h"
-#include "database/storage/field_coding.h"
 #include "database/storage/process_block_format.h"
 #include "database/storage/table_directory_format.h"
 #include "database/storage/table_header_format.h"
@@ -39,20 +38,20 @@ struct TLockRetryRule {
 };
 
 // Invariants between calls: a stream is held exactly while open; the block and directory
-// copies are those read at the last Open (zero before). Owns the managers, the disk stream
-// (never a memory stream) and the file lock while it is held.
+// copies are those read at the last Open (zero before), and the codec gateway has the
+// algorithms that block names selected. Owns the codec gateway, the disk stream (never a memory
+// stream) and the file lock while it is held.
 //
 // Thread rules: any thread may call it. Its critical section (a recursive mutex) serialises
 // the calls, and a storage operation holds it from its AcquireLock or AcquireReadLock to the
 // matching ReleaseLock (made by the same thread: TFileLockGuard), so the operations of two
 // threads never interleave and the disk stream's page cache, which has no lock of its own, is
-// only ever touched under it. The inline accessors read what Open set: valid on any thread
-// once Open has returned. Handlers (progress, SetBeforeWrite, the lock retry source) run on
-// the calling thread, under the critical section.
+// only ever touched under it. The codec gateway has a critical section of its own: coding
+// touches no file. The inline accessors read what Open set: valid on any thread once Open has
+// returned. Handlers (SetBeforeWrite, the lock retry source) run on the calling thread, under
+// the critical section.
 class TDBFileIO final {
  public:
-  using TProgressEvent = std::function<void(int percent)>;
-
   TDBFileIO() = default;
   ~TDBFileIO();
   TDBFileIO(const TDBFileIO&) = delete;
@@ -91,6 +90,13 @@ class TDBFileIO final {
   // when the password's check text equals the stored one, and then the cipher is keyed.
   bool VerifyPassword(std::string_view password);
 
+  // The gateway through which this database's field data are coded.
+  TCodecGateway& Codec() { return codec_; }
+
+  // Holds the critical section for the caller's lifetime of the returned lock: the reads made
+  // under it see no other thread's write between them. Takes no file lock.
+  std::unique_lock<std::recursive_mutex> HoldSection() const { return std::unique_lock(gateway_); }
+
   // The inter-process lock on byte 1 of a disk file, retried by the rule. Nested acquires
   // count: only the outermost takes and releases the byte. Raises "Wait for unlock time out".
   void AcquireLock();
@@ -128,36 +134,9 @@ class TDBFileIO final {
     before_write_ = std::move(hook);
   }
 
-  // The gateway, serialised by the critical section. Encode: encrypt(compress(data)); decode:
-  // decompress(decrypt(data)). Buffer forms only encipher. Manager errors become the
-  // database error with the same text; a damaged compressed form raises "Database file is
-  // damaged"; EEncryptException passes unchanged. `target` must not be `source`.
-  void EncodeStream(crypto::TMemoryStream& source, crypto::TMemoryStream& target,
-                    TFieldCoding coding);
-  void DecodeStream(crypto::TMemoryStream& source, crypto::TMemoryStream& target,
-                    TFieldCoding coding);
-  void EncodeBuffer(const std::uint8_t* source, std::uint8_t* target, bool encrypt,
-                    std::size_t length);
-  void DecodeBuffer(const std::uint8_t* source, std::uint8_t* target, bool encrypted,
-                    std::size_t length);
-
-  // The decoded stored bytes of one field: `width` bytes at `position`, or, in the BLOB area
-  // form, the BLOB header there and the encoded bytes it points to (as many of them as the
-  // file holds). Takes no file lock.
-  void ReadFieldData(crypto::TMemoryStream& target, std::int64_t position, std::int32_t width,
-                     TFieldForm form, TFieldCoding coding);
-
-  // Progress of the managers' algorithms, in whole percent; empty handlers are skipped.
-  void SetOnCompressProgress(TProgressEvent handler);
-  void SetOnUncompressProgress(TProgressEvent handler);
-  void SetOnEncryptProgress(TProgressEvent handler);
-  void SetOnDecryptProgress(TProgressEvent handler);
-
  private:
   void CheckHeader(platform::TPositionedStream& stream, const std::string& file_name);
   platform::TPositionedStream& Stream() const;
-  template <class TWork>
-  void UnderGateway(TWork&& work);
   // The file lock's work, under the critical section.
   void TakeFileLock();
   void TakeReadLock();
@@ -180,14 +159,14 @@ class TDBFileIO final {
   std::int32_t start_offset_ = 0;
   bool read_only_ = false;
   bool file_is_read_only_ = false;
-  crypto::TCompressMgr compress_mgr_;
-  crypto::TEncryptMgr encrypt_mgr_;
+  TCodecGateway codec_;
   std::array<std::uint8_t, kDataProcessBlockSize> block_bytes_{};    // as read
   std::array<std::uint8_t, kTableDirectorySize> directory_bytes_{};  // as read
   TDataProcessBlock block_;
   TTableDirectory directory_;
-  // The critical section: guards everything above and below, the disk stream's page cache
-  // included. Held by each public call, and from an acquire of the file lock to its release.
+  // The critical section: guards everything above and below but the codec gateway, the disk
+  // stream's page cache included. Held by each public call, and from an acquire of the file lock to
+  // its release.
   mutable std::recursive_mutex gateway_;
   int lock_depth_ = 0;  // nested AcquireLock and AcquireReadLock calls
   TLockHold lock_hold_ = TLockHold::None;

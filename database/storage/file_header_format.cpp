@@ -24,4 +24,16 @@ bool HasDatabaseSignature(const TFileHeader& header) {
   return header.signature == std::string(kSignature.begin(), kSignature.end());
 }
 
+TFileHeader ReadDatabaseHeader(platform::TPositionedStream& stream, const std::string& file_name) {
+  std::array<std::uint8_t, kFileHeaderSize> bytes{};
+  if (stream.ReadAt(kFileHeaderOffset, bytes) < bytes.size()) {
+    RaiseDatabaseError(TDbMessage::NotValidDatabase, file_name);
+  }
+  TFileHeader header = DecodeFileHeader(bytes);
+  if (!HasDatabaseSignature(header)) {
+    RaiseDatabaseError(TDbMessage::NotValidDatabase, file_name);
+  }
+  return header;
+}
+
 }  // namespace database::storage

@@ -1,13 +1,15 @@
 #pragma once
 // The database file map and the 12-byte file header at its start: the format signature and
 // the version text. The file reader checks both before it opens a database; the creator
-// writes them.
+// writes them and, before it adds a table, checks the signature through the same reading.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+
+#include "platform/positioned_stream.h"
 
 namespace database::storage {
 
@@ -43,5 +45,10 @@ void EncodeFileHeader(const TFileHeader& header, std::span<std::uint8_t> out);
 
 // True when the signature field holds exactly the format signature.
 bool HasDatabaseSignature(const TFileHeader& header);
+
+// The header at the start of `stream`, read once. Raises "Database file '%s' is not a valid
+// database" (with `file_name`) when the stream is too short to hold it or it does not carry
+// the format signature: the one check of what a database file is.
+TFileHeader ReadDatabaseHeader(platform::TPositionedStream& stream, const std::string& file_name);
 
 }  // namespace database::storage

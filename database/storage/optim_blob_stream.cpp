@@ -1,6 +1,7 @@
 #include "database/storage/optim_blob_stream.h"
 
 #include "database/storage/db_file_io.h"
+#include "database/storage/field_data_reader.h"
 #include "database/storage/field_types.h"
 
 namespace database::storage {
@@ -22,8 +23,8 @@ void TOptimBlobStream::LazyLoad() {
   }
   loaded_ = true;
   content_.Clear();
-  file_io_->ReadFieldData(content_, header_position_, kBlobFieldWidth, TFieldForm::BlobArea,
-                          coding_);
+  ReadFieldData(*file_io_, content_, header_position_, kBlobFieldWidth, TFieldForm::BlobArea,
+                coding_);
   content_.SetPosition(0);
 }
 

@@ -90,7 +90,7 @@ void TRecordImage::Decode(std::span<const std::uint8_t> image, std::int32_t imag
     }
     const std::uint8_t* stored = image.data() + field.offset;
     if (field.coding.encrypted) {
-      file_io_.DecodeBuffer(stored, item.Buffer, true, length);
+      file_io_.Codec().DecodeBuffer(stored, item.Buffer, true, length);
     } else {
       std::memcpy(item.Buffer, stored, length);  // plain bytes need no gateway
     }
@@ -124,7 +124,7 @@ void TRecordImage::Encode(TFieldBuffers& buffers, std::span<std::uint8_t> image,
     }
     std::uint8_t* const target = image.data() + field.offset;
     if (field.coding.encrypted) {
-      file_io_.EncodeBuffer(item.Buffer, target, true, length);
+      file_io_.Codec().EncodeBuffer(item.Buffer, target, true, length);
     } else {
       std::memcpy(target, item.Buffer, length);
     }

@@ -6,6 +6,7 @@
 
 #include "database/storage/database_error.h"
 #include "database/storage/db_file_io.h"
+#include "database/storage/field_data_reader.h"
 #include "database/storage/field_types.h"
 #include "database/storage/file_header_format.h"
 #include "platform/collation.h"
@@ -227,11 +228,11 @@ void TTableIO::ReadFieldOfRecord(crypto::TMemoryStream& target, std::int32_t rec
 
 void TTableIO::ReadFieldAt(crypto::TMemoryStream& target, std::int32_t data_offset, int field_no) {
   const TStoredFieldDef& def = field_defs_.Item(static_cast<std::size_t>(field_no));
-  file_io_.ReadFieldData(
-      target, std::int64_t{data_offset} + FieldOffsets()[static_cast<std::size_t>(field_no)],
-      FieldImageWidth(def.FieldType(), def.Size()),
-      IsBlobType(def.FieldType()) ? TFieldForm::BlobArea : TFieldForm::Inline,
-      FieldCoding(field_no));
+  ReadFieldData(file_io_, target,
+                std::int64_t{data_offset} + FieldOffsets()[static_cast<std::size_t>(field_no)],
+                FieldImageWidth(def.FieldType(), def.Size()),
+                IsBlobType(def.FieldType()) ? TFieldForm::BlobArea : TFieldForm::Inline,
+                FieldCoding(field_no));
 }
 
 }  // namespace database::storage

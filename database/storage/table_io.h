@@ -104,8 +104,8 @@ class TTableIO final : private TStoredKeySource {
   // Rewrites the record at `physical_position` of the physical list from `buffers`. A 0 in the
   // auto-increment buffer keeps the stored value, which the buffer then takes. Raises "Record
   // %s was deleted by another process" when a reload no longer finds the record.
-  void ModifyRecord(TFieldBuffers& buffers, int physical_position,
-                    const TMoveNotification& notify = {}, TFlushMode flush = TFlushMode::Keep);
+  void ModifyRecord(TFieldBuffers& buffers, int physical_position, TFlushMode flush,
+                    const TMoveNotification& notify = {});
   // Marks the record at `physical_position` deleted and drops it from every list. Raises as
   // ModifyRecord when the record is gone.
   void DeleteRecord(int physical_position, TFlushMode flush);

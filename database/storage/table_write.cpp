@@ -168,8 +168,8 @@ TTableIO::TAppend TTableIO::PlanAppend(TFieldBuffers& buffers) {
     // An auto-increment field the cursor does not show still gets the value it was given.
     std::array<std::uint8_t, 4> value{};
     StoreInteger(value, next.last_auto_inc);
-    file_io_.EncodeBuffer(value.data(), image_.FieldIn(image, auto_inc_field_).data(),
-                          IsEncryptedField(auto_inc_field_), value.size());
+    file_io_.Codec().EncodeBuffer(value.data(), image_.FieldIn(image, auto_inc_field_).data(),
+                                  IsEncryptedField(auto_inc_field_), value.size());
   }
   if (append.new_block) {
     EncodeBlockLink(0, tail);
@@ -264,8 +264,8 @@ void TTableIO::WriteAppend(TAppend& append) {
   stale_ = false;
 }
 
-void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position,
-                            const TMoveNotification& notify, TFlushMode flush) {
+void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position, TFlushMode flush,
+                            const TMoveNotification& notify) {
   CheckWritable();
   const TFileLockGuard lock(file_io_);
   physical_position = CurrentPhysicalPosition(physical_position);
@@ -292,7 +292,8 @@ void TTableIO::ModifyRecord(TFieldBuffers& buffers, int physical_position,
         LoadInteger(item.Bytes()) == 0) {
       keep_auto_inc = true;
       const auto stored = image_.FieldIn(image, auto_inc_field_);
-      file_io_.DecodeBuffer(stored.data(), item.Buffer, IsEncryptedField(auto_inc_field_), 4);
+      file_io_.Codec().DecodeBuffer(stored.data(), item.Buffer, IsEncryptedField(auto_inc_field_),
+                                    4);
     }
   }
   TImageEncoding encoding;

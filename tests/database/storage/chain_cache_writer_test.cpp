@@ -9,6 +9,7 @@
 
 #include "database/storage/blob_area_writer.h"
 #include "database/storage/blob_format.h"
+#include "database/storage/field_data_reader.h"
 #include "database/storage/index_chain.h"
 #include "database/storage/key_cache.h"
 #include "storage_test_util.h"
@@ -180,7 +181,7 @@ TEST(TBlobAreaWriter, WritesInPlaceWhileTheValueFitsAndElsewhereOtherwiseInEvery
     const auto read_back = [&] {
       io.WriteAt(header_at, header_field);
       crypto::TMemoryStream value;
-      io.ReadFieldData(value, header_at, kBlobHeaderSize, TFieldForm::BlobArea, coding);
+      ReadFieldData(io, value, header_at, kBlobHeaderSize, TFieldForm::BlobArea, coding);
       return std::vector<std::uint8_t>(value.Bytes().begin(), value.Bytes().end());
     };
 

@@ -102,7 +102,7 @@ TEST(CheckDatabase, PassesChainsThatSkipDeletedRecords) {
   TRecordBuffer moved(table);
   moved.Int(0, 3).Int(1, 5);
   TFieldBuffers buffers = moved.Buffers();
-  table.ModifyRecord(buffers, 1);
+  table.ModifyRecord(buffers, 1, TFlushMode::Keep);
   EXPECT_EQ(Check(db.Bytes()), std::vector<std::string>{});
 
   // Cut out of its chain, a live record is named.

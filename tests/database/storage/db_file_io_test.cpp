@@ -135,9 +135,9 @@ TEST_F(TDBFileIOTest, VerifyPasswordAcceptsOnlyTheRightPasswordOfAnEncryptedFile
           platform::TFileShare::DenyNone);
   EXPECT_FALSE(io.VerifyPassword("Zapto"));
   std::uint8_t byte = 1;
-  EXPECT_ANY_THROW(io.EncodeBuffer(&byte, &byte, true, 1));  // no key yet
+  EXPECT_ANY_THROW(io.Codec().EncodeBuffer(&byte, &byte, true, 1));  // no key yet
   EXPECT_TRUE(io.VerifyPassword("zapto"));
-  EXPECT_NO_THROW(io.EncodeBuffer(&byte, &byte, true, 1));
+  EXPECT_NO_THROW(io.Codec().EncodeBuffer(&byte, &byte, true, 1));
 }
 
 TEST_F(TDBFileIOTest, ReadOnlyAttributeOpensForReadingOnly) {
@@ -267,7 +267,7 @@ TEST_F(TDBFileIOTest, ExclusiveAndSharedOpensWriteTheSameBytes) {
         record.Text(1, "m" + std::to_string(p))
             .Blob(2, std::vector<std::uint8_t>(static_cast<std::size_t>(p * 5), 2));
         buffers = record.Buffers();
-        table.ModifyRecord(buffers, p * 3, {}, TFlushMode::Keep);
+        table.ModifyRecord(buffers, p * 3, TFlushMode::Keep);
       }
       table.DeleteRecord(10, TFlushMode::Flush);
       const TRecordList& by_name = table.RecordList(IndexList(1));

@@ -144,7 +144,7 @@ class TSharedOpenTest : public ::testing::Test {
       TRecordBuffer record = ReadBack(table, 0);
       record.Text(1, name).Blob(2, std::vector<std::uint8_t>(300, blob_byte));
       TFieldBuffers buffers = record.Buffers();
-      table.ModifyRecord(buffers, 0, {}, TFlushMode::Keep);
+      table.ModifyRecord(buffers, 0, TFlushMode::Keep);
       turns.TellParent();
       if (stay_open) {
         turns.WaitForParent();
@@ -234,7 +234,7 @@ TEST_F(TSharedOpenTest, ASecondHandleOfThisProcessEndsTheCacheToo) {
     TRecordBuffer record = ReadBack(other, 0);
     record.Text(1, "changed");
     TFieldBuffers buffers = record.Buffers();
-    other.ModifyRecord(buffers, 0, {}, TFlushMode::Keep);
+    other.ModifyRecord(buffers, 0, TFlushMode::Keep);
   }
   EXPECT_EQ(ReadBack(table, 0).TextOf(1), "changed");
 }

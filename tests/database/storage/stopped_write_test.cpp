@@ -142,7 +142,7 @@ void ModifyRow(TTableIO& table, std::int32_t record_no, const TRow& row) {
   const TRecordList& physical = table.RecordList(PhysicalList());
   const auto found = std::find_if(physical.begin(), physical.end(),
                                   [&](const RecordRef& ref) { return ref.RecordNo == record_no; });
-  table.ModifyRecord(buffers, static_cast<int>(found - physical.begin()));
+  table.ModifyRecord(buffers, static_cast<int>(found - physical.begin()), TFlushMode::Keep);
 }
 
 void DeleteRow(TTableIO& table, std::int32_t record_no) {

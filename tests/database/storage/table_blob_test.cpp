@@ -62,7 +62,7 @@ TEST(TTableIOBlob, RewrittenValueStaysInItsAreaGrowsAtTheEndOrMoves) {
     TRecordBuffer change(io);
     change.Inactive(0).Inactive(2).Blob(1, Bytes(size, 9));
     TFieldBuffers buffers = change.Buffers();
-    io.ModifyRecord(buffers, physical, {}, TFlushMode::Keep);
+    io.ModifyRecord(buffers, physical, TFlushMode::Keep);
     return HeaderOf(db, io, physical, 1);
   };
   const TBlobHeader original = HeaderOf(db, io, 0, 1);
@@ -106,7 +106,7 @@ TEST(TTableIOBlob, ZeroHeaderNeverRewritesInPlace) {
   TRecordBuffer change(io);
   change.Blob(1, Bytes(5, 5));
   TFieldBuffers buffers = change.Buffers();
-  io.ModifyRecord(buffers, 0, {}, TFlushMode::Keep);
+  io.ModifyRecord(buffers, 0, TFlushMode::Keep);
   EXPECT_EQ(HeaderOf(db, io, 0, 1).blob_offset, end);
 }
 

@@ -156,8 +156,8 @@ TEST(TTableIOIndex, ModifyMovesTheRecordInChainAndList) {
     record.Int(0, move.new_key);
     buffers = record.Buffers();
     int notifications = 0;
-    io.ModifyRecord(
-        buffers, move.physical, [&](TListId, int, int) { ++notifications; }, TFlushMode::Keep);
+    io.ModifyRecord(buffers, move.physical, TFlushMode::Keep,
+                    [&](TListId, int, int) { ++notifications; });
     EXPECT_EQ(ListNumbers(io.RecordList(IndexList(0))), move.chain) << move.new_key;
     EXPECT_EQ(DiskChain(db, io, 0), move.chain) << move.new_key;
     EXPECT_EQ(notifications, move.new_key == 20 ? 0 : 1);
@@ -179,7 +179,7 @@ TEST(TTableIOIndex, ModifyWithZeroAutoIncrementKeepsItsPlaceInTheIndex) {
   record.Int(0, 0).Text(1, "renamed");
   TFieldBuffers buffers = record.Buffers();
   int notifications = 0;
-  io.ModifyRecord(buffers, 2, [&](TListId, int, int) { ++notifications; });
+  io.ModifyRecord(buffers, 2, TFlushMode::Keep, [&](TListId, int, int) { ++notifications; });
   EXPECT_EQ(record.IntOf(0), 3);
   EXPECT_EQ(notifications, 0);
   EXPECT_EQ(ListNumbers(io.RecordList(IndexList(0))), (std::vector<std::int32_t>{0, 1, 2}));
@@ -221,12 +221,12 @@ TEST(TTableIOIndex, DuplicateUniqueKeyIsRefusedWithItsValues) {
   EXPECT_EQ(io.Header().record_total, 1);  // nothing written
   // Modifying the record without changing its key passes.
   buffers = record.Buffers();
-  EXPECT_NO_THROW(io.ModifyRecord(buffers, 0, {}, TFlushMode::Keep));
+  EXPECT_NO_THROW(io.ModifyRecord(buffers, 0, TFlushMode::Keep));
   record.Text(0, "Gabes").Int(1, 1);
   Append(io, record);
   record.Text(0, "sfax");
   buffers = record.Buffers();
-  EXPECT_THROW(io.ModifyRecord(buffers, 1, {}, TFlushMode::Keep), EDatabaseError);
+  EXPECT_THROW(io.ModifyRecord(buffers, 1, TFlushMode::Keep), EDatabaseError);
 }
 
 TEST(TTableIOIndex, SearchesAndTheirMidpoints) {
@@ -383,7 +383,7 @@ TEST(TTableIOIndex, UniqueTextKeysFollowWindowsEquality) {
   }
   EXPECT_EQ(ListNumbers(io.RecordList(IndexList(0))),
             (std::vector<std::int32_t>{3, 1, 2, 4, 0}));  // :x _x 2 ² œuvre
-  for (const char* equal : {"oeuvre", "oe\xADuvre"}) {  // spelled out; with a soft hyphen
+  for (const char* equal : {"oeuvre", "oe\xADuvre"}) {    // spelled out; with a soft hyphen
     record.Text(0, equal);
     TFieldBuffers buffers = record.Buffers();
     EXPECT_THROW(io.AppendRecord(buffers, TFlushMode::Keep), EDatabaseError) << equal;

@@ -153,13 +153,13 @@ TEST(TTableIO, AutoIncrementGivesTheNextValueAndKeepsTheLargestGiven) {
   TRecordBuffer change(io);
   change.Int(0, 0).Text(1, "changed");
   TFieldBuffers buffers = change.Buffers();
-  io.ModifyRecord(buffers, 0, {}, TFlushMode::Keep);
+  io.ModifyRecord(buffers, 0, TFlushMode::Keep);
   TRecordBuffer read = test::ReadBack(io, 0);
   EXPECT_EQ(read.IntOf(0), 1);
   EXPECT_EQ(read.TextOf(1), "changed");
   change.Int(0, 70);
   buffers = change.Buffers();
-  io.ModifyRecord(buffers, 0, {}, TFlushMode::Keep);
+  io.ModifyRecord(buffers, 0, TFlushMode::Keep);
   EXPECT_EQ(ReadInt32At(db.Bytes(), db.FileIO().TableHeaderOffset(0) + kLastAutoIncOffset), 70);
 }
 
@@ -178,7 +178,7 @@ TEST(TTableIO, InactiveItemsAreLeftAlone) {
   // A modify with the text inactive keeps the stored text.
   read.Float(2, 9.0);
   buffers = read.Buffers();
-  io.ModifyRecord(buffers, 0, {}, TFlushMode::Keep);
+  io.ModifyRecord(buffers, 0, TFlushMode::Keep);
   TRecordBuffer check = test::ReadBack(io, 0);
   EXPECT_EQ(check.TextOf(1), "stored");
   EXPECT_EQ(check.FloatOf(2), 9.0);
@@ -232,7 +232,8 @@ TEST(TTableIO, ModifyRefusesAnImageOutsideTheFile) {
       TRecordBuffer record(io);
       record.Text(1, "a");
       Append(io, record);
-      platform::StoreLE32(db.Bytes(), static_cast<std::size_t>(TTableIOInspector(io).RecordTabBlocks()[0]) + 4,
+      platform::StoreLE32(db.Bytes(),
+                          static_cast<std::size_t>(TTableIOInspector(io).RecordTabBlocks()[0]) + 4,
                           static_cast<std::uint32_t>(offset));
     }
     db.Reopen();
@@ -241,7 +242,7 @@ TEST(TTableIO, ModifyRefusesAnImageOutsideTheFile) {
     TRecordBuffer record(io);
     record.Text(1, "b");
     TFieldBuffers buffers = record.Buffers();
-    EXPECT_THROW(io.ModifyRecord(buffers, 0), EDatabaseError);
+    EXPECT_THROW(io.ModifyRecord(buffers, 0, TFlushMode::Keep), EDatabaseError);
     EXPECT_EQ(db.Bytes(), before);
   }
 }
