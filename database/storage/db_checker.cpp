@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <set>
 
 #include "database/storage/blob_format.h"
+#include "database/storage/block_chain.h"
 #include "database/storage/database_error.h"
 #include "database/storage/db_file_io.h"
 #include "database/storage/field_types.h"
@@ -82,25 +82,24 @@ std::optional<std::vector<std::int32_t>> TChecker::WalkBlocks(const std::string&
                                                               std::size_t item_count,
                                                               std::size_t item_size) {
   std::vector<std::int32_t> blocks;
-  std::set<std::int64_t> seen;
-  std::int64_t position = first;
-  for (std::size_t k = 0; k < item_count; k += kItemsPerBlock) {
-    const std::size_t count = std::min(kItemsPerBlock, item_count - k);
-    if (!Inside(position, static_cast<std::int64_t>(kBlockLinkSize + count * item_size))) {
-      Find(where + ": block " + std::to_string(blocks.size()) + " at " + std::to_string(position) +
-           " lies outside the file");
+  // Nothing of a table lies among the fixed blocks at the start of the file.
+  const TBlockChainEnd end = WalkBlockChain(
+      io_, first, item_count, item_size, {.lowest_offset = kFirstFreeOffset, .refuse_loops = true},
+      [&](std::size_t, std::int64_t position, std::span<const std::uint8_t>) {
+        blocks.push_back(static_cast<std::int32_t>(position));
+      });
+  switch (end.fault) {
+    case TBlockChainFault::None:
+      return blocks;
+    case TBlockChainFault::Outside:
+      Find(where + ": block " + std::to_string(end.block_no) + " at " +
+           std::to_string(end.position) + " lies outside the file");
       return std::nullopt;
-    }
-    if (!seen.insert(position).second) {
-      Find(where + ": block chain loops back to " + std::to_string(position));
+    case TBlockChainFault::Loop:
+      Find(where + ": block chain loops back to " + std::to_string(end.position));
       return std::nullopt;
-    }
-    blocks.push_back(static_cast<std::int32_t>(position));
-    std::array<std::uint8_t, kBlockLinkSize> link{};
-    io_.ReadAt(position, link);
-    position = DecodeBlockLink(link);
   }
-  return blocks;
+  return std::nullopt;
 }
 
 void TChecker::CheckTable(std::int32_t t) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "database/storage/block_chain.h"
 #include "database/storage/database_error.h"
 #include "database/storage/db_file_io.h"
 
@@ -19,23 +20,19 @@ void TIndexChain::Load(std::int32_t first_block, std::int32_t record_total,
   }
   blocks_.assign(block_count, 0);
   nodes.assign(total, TIndexTabItem{});
-  std::vector<std::uint8_t> block(kIndexTabBlockSize);
-  std::int64_t position = first_block;
-  std::size_t loaded = 0;
-  for (std::size_t block_no = 0; loaded < total; ++block_no) {
-    const std::size_t count = std::min(kItemsPerBlock, total - loaded);
-    const std::size_t size = kBlockLinkSize + count * kIndexTabItemSize;
-    if (position <= 0 || position + static_cast<std::int64_t>(size) > file_io_->FileSize()) {
-      RaiseDamaged(what + " at " + std::to_string(position) + " outside the file");
-    }
-    blocks_[block_no] = static_cast<std::int32_t>(position);
-    const std::span<std::uint8_t> data(block.data(), size);
-    file_io_->ReadAt(position, data);
-    for (std::size_t j = 0; j < count; ++j) {
-      nodes[loaded + j] = DecodeIndexTabItem(data.subspan(kBlockLinkSize + j * kIndexTabItemSize));
-    }
-    position = DecodeBlockLink(data);
-    loaded += count;
+  // Offset 0 is how a table without records says it has no index tab.
+  const TBlockChainEnd end = WalkBlockChain(
+      *file_io_, first_block, total, kIndexTabItemSize, {.lowest_offset = 1},
+      [&](std::size_t block_no, std::int64_t position, std::span<const std::uint8_t> data) {
+        blocks_[block_no] = static_cast<std::int32_t>(position);
+        const std::size_t first = block_no * kItemsPerBlock;
+        for (std::size_t j = 0; kBlockLinkSize + j * kIndexTabItemSize < data.size(); ++j) {
+          nodes[first + j] =
+              DecodeIndexTabItem(data.subspan(kBlockLinkSize + j * kIndexTabItemSize));
+        }
+      });
+  if (end.fault != TBlockChainFault::None) {
+    RaiseDamaged(what + " at " + std::to_string(end.position) + " outside the file");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "database/storage/block_chain.h"
 #include "database/storage/database_error.h"
 #include "database/storage/db_file_io.h"
 #include "database/storage/field_data_reader.h"
@@ -13,17 +14,6 @@
 #include "platform/scope_guard.h"
 
 namespace database::storage {
-namespace {
-
-// Raises unless [offset, offset + size) lies inside the file.
-void CheckInsideFile(TDBFileIO& file_io, std::int64_t offset, std::int64_t size,
-                     const std::string& what) {
-  if (offset < 0 || offset + size > file_io.FileSize()) {
-    RaiseDamaged(what + " at " + std::to_string(offset) + " outside the file");
-  }
-}
-
-}  // namespace
 
 TTableIO::TTableIO(TDBFileIO& file_io) : file_io_(file_io), blob_writer_(file_io) {}
 
@@ -125,24 +115,19 @@ void TTableIO::LoadRecordTab() {
   }
   record_tab_blocks_.assign(block_count, 0);
   record_tab_.assign(static_cast<std::size_t>(record_total), TRecordTabItem{});
-  std::vector<std::uint8_t> block(kRecordTabBlockSize);
-  std::int64_t position = header_.record_tab_offset;
-  std::size_t loaded = 0;
-  for (std::size_t block_no = 0; loaded < static_cast<std::size_t>(record_total); ++block_no) {
-    const std::size_t count =
-        std::min(kItemsPerBlock, static_cast<std::size_t>(record_total) - loaded);
-    const std::size_t bytes = kBlockLinkSize + count * kRecordTabItemSize;
-    CheckInsideFile(file_io_, position, static_cast<std::int64_t>(bytes),
-                    "table '" + header_.name + "': record tab block");
-    record_tab_blocks_[block_no] = static_cast<std::int32_t>(position);
-    const std::span<std::uint8_t> data(block.data(), bytes);
-    file_io_.ReadAt(position, data);
-    for (std::size_t j = 0; j < count; ++j) {
-      record_tab_[loaded + j] =
-          DecodeRecordTabItem(data.subspan(kBlockLinkSize + j * kRecordTabItemSize));
-    }
-    position = DecodeBlockLink(data);
-    loaded += count;
+  const TBlockChainEnd end = WalkBlockChain(
+      file_io_, header_.record_tab_offset, record_tab_.size(), kRecordTabItemSize, {},
+      [&](std::size_t block_no, std::int64_t position, std::span<const std::uint8_t> data) {
+        record_tab_blocks_[block_no] = static_cast<std::int32_t>(position);
+        const std::size_t first = block_no * kItemsPerBlock;
+        for (std::size_t j = 0; kBlockLinkSize + j * kRecordTabItemSize < data.size(); ++j) {
+          record_tab_[first + j] =
+              DecodeRecordTabItem(data.subspan(kBlockLinkSize + j * kRecordTabItemSize));
+        }
+      });
+  if (end.fault != TBlockChainFault::None) {
+    RaiseDamaged("table '" + header_.name + "': record tab block at " +
+                 std::to_string(end.position) + " outside the file");
   }
 }
 
