@@ -1,3 +1,16 @@
+// Registry keys on the POSIX host: they live in a REGEDIT4 text file in the Windows root W,
+// "HKEY_LOCAL_MACHINE.reg", which regedit can import; a key's section appears in the file with
+// its first value. A write reads the file, changes one value line and replaces the file whole
+// (written aside, pushed to the disk, renamed over), under an advisory lock on the folder W
+// itself, so that two processes writing at once never lose each other's values, a crash never
+// leaves half a file, and no lock file is ever left in W. Readers take no lock: they see the
+// file before or after a write, never during one.
+//
+// A key can be opened when a write could be done: W is a folder this process may write and
+// that does not carry the read-only attribute, and so is the file when it exists. Read-only
+// (the owner's write permission, as everywhere on the host) counts even for a user whom the
+// system would let write anyway.
+
 #include "platform/registry.h"
 
 #include <fcntl.h>
@@ -118,7 +131,30 @@ std::optional<std::string> FullKeyName(TRegistryRoot root, const std::string& pa
   return name + "\\" + inner;
 }
 
+// Applies `change` to the text of the registry file `file` under the lock and replaces the file
+// when it says something changed; returns what it said.
+bool UpdateFile(const std::string& file, const std::function<bool(TRegistryText&)>& change) {
+  const TRegistryLock lock(FolderOf(file));
+  RequireWritable(file);
+  TRegistryText text = LoadText(file);
+  if (!change(text)) {
+    return false;
+  }
+  const std::string content = text.Text();
+  WriteFileAtomically(
+      file, std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()),
+      Shown(file));
+  return true;
+}
+
 }  // namespace
+
+struct TRegistryKey::THost {
+  std::string file;  // host path of the registry file
+};
+
+TRegistryKey::TRegistryKey(std::shared_ptr<const THost> host, std::string key)
+    : host_(std::move(host)), key_(std::move(key)) {}
 
 std::string RegistryFilePath() {
   return WindowsRoot() + "/" + kRegistryFileName;
@@ -137,7 +173,7 @@ std::optional<TRegistryKey> TRegistryKey::OpenOrCreate(TRegistryRoot root,
     std::string file = RegistryFilePath();
     RequireWritable(file);
     LoadText(file);
-    return TRegistryKey(std::move(file), std::move(*key));
+    return TRegistryKey(std::make_shared<const THost>(THost{std::move(file)}), std::move(*key));
   } catch (const EPlatformError&) {
     return std::nullopt;  // a key that cannot be opened is no error to its caller
   }
@@ -150,7 +186,7 @@ std::optional<TRegistryKey> TRegistryKey::OpenForReading(TRegistryRoot root,
     return std::nullopt;
   }
   try {
-    return TRegistryKey(RegistryFilePath(), std::move(*key));
+    return TRegistryKey(std::make_shared<const THost>(THost{RegistryFilePath()}), std::move(*key));
   } catch (const EPlatformError&) {
     return std::nullopt;
   }
@@ -184,36 +220,22 @@ bool TRegistryKey::CanOpen(TRegistryRoot root, const std::string& path) {
 }
 
 void TRegistryKey::WriteString(const std::string& name, const std::string& value) {
-  Update([&](TRegistryText& text) {
+  UpdateFile(host_->file, [&](TRegistryText& text) {
     text.WriteString(key_, name, value);
     return true;
   });
 }
 
 bool TRegistryKey::DeleteValue(const std::string& name) {
-  return Update([&](TRegistryText& text) { return text.DeleteValue(key_, name); });
+  return UpdateFile(host_->file, [&](TRegistryText& text) { return text.DeleteValue(key_, name); });
 }
 
 bool TRegistryKey::DeleteIfEmpty() {
-  return Update([&](TRegistryText& text) { return text.DeleteKeyIfEmpty(key_); });
-}
-
-bool TRegistryKey::Update(const std::function<bool(TRegistryText&)>& change) {
-  const TRegistryLock lock(FolderOf(file_));
-  RequireWritable(file_);
-  TRegistryText text = LoadText(file_);
-  if (!change(text)) {
-    return false;
-  }
-  const std::string content = text.Text();
-  WriteFileAtomically(
-      file_, std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()),
-      Shown(file_));
-  return true;
+  return UpdateFile(host_->file, [&](TRegistryText& text) { return text.DeleteKeyIfEmpty(key_); });
 }
 
 std::optional<std::string> TRegistryKey::ReadString(const std::string& name) const {
-  return LoadText(file_).ReadString(key_, name);
+  return LoadText(host_->file).ReadString(key_, name);
 }
 
 }  // namespace platform

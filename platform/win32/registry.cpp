@@ -3,7 +3,8 @@
 // The keys are opened in the 32-bit view of the registry: the product the installation
 // records is a 32-bit program, and Windows shows a 32-bit program HKEY_LOCAL_MACHINE\SOFTWARE
 // from that view (WOW6432Node on a 64-bit Windows), so its values must be written there to be
-// found. A key is reopened for each write and read, so the object holds no handle.
+// found. A key is reopened for each write and read, so the object holds no handle, and its
+// name is all it needs.
 
 #include "platform/registry.h"
 
@@ -52,6 +53,9 @@ bool ValidText(const std::string& text) {
 
 }  // namespace
 
+TRegistryKey::TRegistryKey(std::shared_ptr<const THost> host, std::string key)
+    : host_(std::move(host)), key_(std::move(key)) {}
+
 std::optional<TRegistryKey> TRegistryKey::OpenOrCreate(TRegistryRoot /*root*/,
                                                        const std::string& path) {
   const std::string name = KeyName(path);
@@ -66,7 +70,7 @@ std::optional<TRegistryKey> TRegistryKey::OpenOrCreate(TRegistryRoot /*root*/,
                       key.Out(), nullptr) != ERROR_SUCCESS) {
     return std::nullopt;
   }
-  return TRegistryKey("", "HKEY_LOCAL_MACHINE\\" + name);
+  return TRegistryKey(nullptr, "HKEY_LOCAL_MACHINE\\" + name);
 }
 
 void TRegistryKey::WriteString(const std::string& name, const std::string& value) {
@@ -121,7 +125,7 @@ std::optional<TRegistryKey> TRegistryKey::OpenForReading(TRegistryRoot /*root*/,
   if (name.empty() || name.find("\\\\") != std::string::npos || !ValidText(name)) {
     return std::nullopt;
   }
-  return TRegistryKey("", "HKEY_LOCAL_MACHINE\\" + name);
+  return TRegistryKey(nullptr, "HKEY_LOCAL_MACHINE\\" + name);
 }
 
 bool TRegistryKey::CanOpen(TRegistryRoot /*root*/, const std::string& path) {
