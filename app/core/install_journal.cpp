@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "platform/code_page.h"
+#include "platform/host_path.h"
 
 namespace app {
 namespace {
@@ -163,7 +164,9 @@ TInstallLogGuard::~TInstallLogGuard() {
 }
 
 TInstallLogFile::TInstallLogFile(const std::string& file_name) {
-  file_.open(file_name, std::ios::binary | std::ios::trunc);
+  // The name comes from the command line in UTF-8: opened through the one host-path route, so
+  // that Windows reads it as UTF-8 too rather than in its own code page.
+  file_.open(platform::FsPath(file_name), std::ios::binary | std::ios::trunc);
   if (!file_) {
     throw ELogError("cannot write the log \"" + file_name + "\": " + std::strerror(errno));
   }

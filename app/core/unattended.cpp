@@ -1,12 +1,8 @@
 #include "app/core/unattended.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -24,7 +20,7 @@
 #include "app/core/setup_options.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
-#include "platform/host_path.h"
+#include "platform/folder_tree.h"
 #include "platform/url_opener.h"
 
 namespace app {
@@ -62,14 +58,10 @@ std::string Printable(const std::string& utf8) {
 // maximum lengths, the code page, and the capital's display format.
 TInstallValues ReadValues(const std::string& file_name) {
   // The name comes from the command line in UTF-8.
-  const std::filesystem::path host = platform::FsPath(file_name);
-  std::error_code status;
-  if (std::filesystem::is_directory(host, status)) {
-    throw EBadValues("cannot read \"" + file_name + "\": " + std::strerror(EISDIR));
-  }
-  std::ifstream in(host, std::ios::binary);
-  if (!in) {
-    throw EBadValues("cannot read \"" + file_name + "\": " + std::strerror(errno));
+  std::string reason;
+  const std::optional<std::string> text = platform::ReadSmallFile(file_name, reason);
+  if (!text) {
+    throw EBadValues("cannot read \"" + file_name + "\": " + reason);
   }
   nlohmann::json document;
   // A key given twice would have its first value dropped without a word: refused instead.
@@ -96,8 +88,7 @@ TInstallValues ReadValues(const std::string& file_name) {
         return true;
       };
   try {
-    document = nlohmann::json::parse(std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>(), note_keys);
+    document = nlohmann::json::parse(*text, note_keys);
   } catch (const nlohmann::json::exception& error) {
     throw EBadValues(file_name + ": not valid JSON (" + error.what() + ")");
   }

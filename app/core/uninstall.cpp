@@ -1,12 +1,9 @@
 #include "app/core/uninstall.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <ostream>
-#include <system_error>
 
 #include "app/core/install_error.h"
 #include "app/core/install_layout.h"
@@ -16,8 +13,10 @@
 #include "platform/byte_order.h"
 #include "platform/code_page.h"
 #include "platform/error.h"
+#include "platform/file.h"
 #include "platform/file_system.h"
-#include "platform/host_path.h"
+#include "platform/folder_survey.h"
+#include "platform/folder_tree.h"
 #include "platform/registry.h"
 #include "platform/shell_link.h"
 #include "platform/windows_path.h"
@@ -26,8 +25,6 @@
 namespace app {
 namespace {
 
-namespace fs = std::filesystem;
-
 // Every installation folder ends so; a record naming another folder is not one of ours.
 constexpr char kRootKeyTail[] = "\\zelmoric\\quorvex_plus";
 
@@ -35,9 +32,9 @@ std::string Utf8(const std::string& ansi) {
   return platform::AnsiToUtf8(ansi);
 }
 
-// The host's name of an engine path, for the standard library's file functions.
-fs::path Host(const std::string& path) {
-  return platform::FsPath(platform::HostPath(path));
+// The folder holding `path` (Windows form).
+std::string FolderOf(const std::string& path) {
+  return path.substr(0, path.find_last_of('\\'));
 }
 
 // Whether `path` lies below `folder` (both Windows form).
@@ -56,8 +53,7 @@ bool SameFolder(const std::string& a, const std::string& b) {
   if (PathKey(a) == PathKey(b)) {
     return true;
   }
-  std::error_code error;
-  return fs::equivalent(Host(a), Host(b), error);
+  return platform::SameEntry(a, b);
 }
 
 // The user's data, by its path relative to R: kept unless purged.
@@ -76,20 +72,17 @@ bool IsUserData(const std::string& relative_key) {
 
 // The size and CRC-32 of a file; nothing when it cannot be read.
 std::optional<std::pair<std::uint64_t, std::uint32_t>> SizeAndCrc(const std::string& path) {
-  std::ifstream in(Host(path), std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
   crypto::THash_CRC32 crc;
   std::uint64_t size = 0;
-  std::vector<char> buffer(1 << 16);
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const auto count = static_cast<std::size_t>(in.gcount());
-    crc.Update(buffer.data(), static_cast<std::ptrdiff_t>(count));
-    size += count;
-  }
-  if (in.bad()) {
+  try {
+    const platform::TFile file =
+        platform::TFile::Open(path, platform::TFileAccess::Read, platform::TFileShare::DenyNone);
+    std::vector<std::uint8_t> buffer(1 << 16);
+    for (std::size_t count = file.ReadAt(0, buffer); count > 0; count = file.ReadAt(size, buffer)) {
+      crc.Update(buffer.data(), static_cast<std::ptrdiff_t>(count));
+      size += count;
+    }
+  } catch (const platform::EPlatformError&) {
     return std::nullopt;
   }
   crc.Finish();
@@ -109,16 +102,10 @@ std::optional<std::string> RegisteredRoot() {
 }
 
 bool HoldsNoFileButTheRecord(const std::string& root) {
-  std::error_code error;
-  const fs::path record_file = Host(root + "\\" + kUninstallRecordName);
-  fs::recursive_directory_iterator entry(Host(root), fs::directory_options::skip_permission_denied,
-                                         error);
-  for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-    if (!entry->is_directory() && entry->path() != record_file) {
-      return false;
-    }
-  }
-  return !error;
+  const platform::TFilesBelow below = platform::FilesBelow(root);
+  return below.complete &&
+         std::all_of(below.files.begin(), below.files.end(),
+                     [](const std::string& file) { return file == kUninstallRecordName; });
 }
 
 // Removes what one record says was installed, saying what it does.
@@ -150,37 +137,34 @@ class TUninstaller final {
   }
 
   void RemoveFile(const std::string& path) {
-    std::error_code error;
-    if (fs::remove(Host(path), error)) {
+    std::string reason;
+    if (platform::RemoveEntry(path, reason)) {
       Removed(path);
-    } else if (error) {
-      Failed(path, error.message());
+    } else if (!reason.empty()) {
+      Failed(path, reason);
     }
     RemoveStaleCopies(path);
   }
 
   // What a write of `path` stopped half-way leaves beside it: "<name>.<process>.<n>.tmp".
   void RemoveStaleCopies(const std::string& path) {
-    const fs::path host(Host(path));
-    // Compared as UTF-8, which holds every name the host can give.
-    const std::u8string prefix = host.filename().u8string() + u8".";
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(host.parent_path(), error)) {
-      const std::u8string u8_name = entry.path().filename().u8string();
-      if (!u8_name.starts_with(prefix) || !u8_name.ends_with(u8".tmp")) {
+    const std::string folder = FolderOf(path);
+    const std::string prefix = path.substr(folder.size() + 1) + ".";
+    for (const std::string& name : platform::FilesIn(folder)) {
+      if (name.size() < prefix.size() + 4 || !name.starts_with(prefix) || !name.ends_with(".tmp")) {
         continue;
       }
-      const std::string middle(u8_name.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
-                               u8_name.end() - 4);
+      const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
       const std::size_t dot = middle.find('.');
       const auto digits = [](const std::string& text) {
         return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
       };
       if (dot != std::string::npos && digits(middle.substr(0, dot)) &&
           digits(middle.substr(dot + 1))) {
-        std::error_code removal;
-        if (fs::remove(entry.path(), removal)) {
-          Removed(platform::EnginePath(entry.path()));
+        const std::string stale = folder + "\\" + name;
+        std::string reason;
+        if (platform::RemoveEntry(stale, reason)) {
+          Removed(stale);
         }
       }
     }
@@ -191,9 +175,7 @@ class TUninstaller final {
   void RemoveShortcuts() {
     std::vector<const TUninstallRecord::TShortcut*> web;
     for (const TUninstallRecord::TShortcut& shortcut : record_.shortcuts) {
-      const fs::path host = Host(shortcut.path);
-      std::error_code error;
-      if (!fs::is_regular_file(host, error)) {
+      if (!platform::FileExists(shortcut.path)) {
         RemoveStaleCopies(shortcut.path);
         continue;  // gone already, or never saved
       }
@@ -219,11 +201,10 @@ class TUninstaller final {
   // The folder of another installation that a shortcut in the folder of `link` points
   // into; nothing when none does.
   std::optional<std::string> OtherInstallationBeside(const std::string& link) {
-    std::error_code error;
-    const fs::path folder = Host(link).parent_path();
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string folder = FolderOf(link);
+    for (const std::string& name : platform::FilesIn(folder)) {
       const std::optional<platform::TShellLinkData> other =
-          platform::ReadShellLink(platform::EnginePath(entry.path()));
+          platform::ReadShellLink(folder + "\\" + name);
       if (!other) {
         continue;
       }
@@ -262,11 +243,11 @@ class TUninstaller final {
 
   // R with everything in it, the record too.
   void Purge() {
-    std::error_code error;
-    const std::uintmax_t count = fs::remove_all(Host(root_), error);
-    if (error) {
-      Failed(root_, error.message());
-    } else if (count > 0) {
+    std::string reason;
+    const std::optional<std::uintmax_t> count = platform::RemoveTree(root_, reason);
+    if (!count) {
+      Failed(root_, reason);
+    } else if (*count > 0) {
       Removed(root_);
     }
   }
@@ -286,9 +267,7 @@ class TUninstaller final {
     folders.push_back(platform::SpecialFolderPath(platform::TSpecialFolder::CommonPrograms) +
                       "\\ZELMORIC");
     for (const std::string& folder : folders) {
-      std::error_code error;
-      if (fs::is_directory(Host(folder), error) && fs::is_empty(Host(folder), error) &&
-          fs::remove(Host(folder), error)) {
+      if (platform::RemoveEmptyFolder(folder)) {
         Removed(folder);
       }
     }
@@ -390,18 +369,16 @@ TExitStatus RunUninstall(const std::vector<std::string>& args, std::ostream& out
     // What a plain uninstallation kept can still be purged by the folder alone, when it is
     // an installation folder; one that holds no file but an empty record (a run stopped the
     // moment it made it) goes without --purge.
-    std::error_code error;
     if ((purge || HoldsNoFileButTheRecord(*path)) && PathKey(*path).ends_with(kRootKeyTail) &&
-        fs::is_directory(Host(*path), error)) {
-      fs::remove_all(Host(*path), error);
-      if (error) {
-        err << kProgramPrefix << "cannot remove " << Utf8(*path) << ": " << error.message() << '\n';
+        platform::DirectoryExists(*path)) {
+      std::string reason;
+      if (!platform::RemoveTree(*path, reason)) {
+        err << kProgramPrefix << "cannot remove " << Utf8(*path) << ": " << reason << '\n';
         return TExitStatus::PartlyDone;
       }
       out << "removed " << Utf8(*path) << '\n';
-      const std::string publisher = path->substr(0, path->find_last_of('\\'));
-      if (fs::is_directory(Host(publisher), error) && fs::is_empty(Host(publisher), error) &&
-          fs::remove(Host(publisher), error)) {
+      const std::string publisher = FolderOf(*path);
+      if (platform::RemoveEmptyFolder(publisher)) {
         out << "removed " << Utf8(publisher) << '\n';
       }
       return TExitStatus::Done;
@@ -431,26 +408,21 @@ TExitStatus RunUninstall(const std::vector<std::string>& args, std::ostream& out
         << Utf8(record->root) << "\"" << (purge ? " --purge" : "") << '\n';
     return TExitStatus::PartlyDone;
   }
-  std::error_code error;
   // While anything of the user's stays in R, the record stays with it, so that --purge can
   // still take it all away later.
-  const fs::path record_file = Host(record->root + "\\" + kUninstallRecordName);
-  bool kept_data = false;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(
-           Host(record->root), fs::directory_options::skip_permission_denied, error)) {
-    if (!entry.is_directory() && entry.path() != record_file) {
-      kept_data = true;
-      break;
-    }
-  }
+  const std::vector<std::string> files = platform::FilesBelow(record->root).files;
+  const bool kept_data = std::any_of(files.begin(), files.end(), [](const std::string& file) {
+    return file != kUninstallRecordName;
+  });
   if (kept_data) {
     out << "kept " << Utf8(record->root + "\\" + kUninstallRecordName)
         << ": the data kept above stays listed; --purge removes it\n";
     return TExitStatus::Done;
   }
-  fs::remove(record_file, error);
-  if (error) {
-    err << kProgramPrefix << "cannot remove the uninstall record: " << error.message() << '\n';
+  std::string reason;
+  platform::RemoveEntry(record->root + "\\" + kUninstallRecordName, reason);
+  if (!reason.empty()) {
+    err << kProgramPrefix << "cannot remove the uninstall record: " << reason << '\n';
     return TExitStatus::PartlyDone;
   }
   // R goes too once nothing of the user's is left in it.
@@ -460,8 +432,7 @@ TExitStatus RunUninstall(const std::vector<std::string>& args, std::ostream& out
         std::any_of(record->folders.begin(), record->folders.end(),
                     [&folder](const std::string& f) { return SameFolder(f, folder); }));
        folder = folder.substr(0, folder.find_last_of('\\'))) {
-    if (!fs::is_directory(Host(folder), error) || !fs::is_empty(Host(folder), error) ||
-        !fs::remove(Host(folder), error)) {
+    if (!platform::RemoveEmptyFolder(folder)) {
       break;
     }
     out << "removed " << Utf8(folder) << '\n';

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "database/storage/field_types.h"
 #include "platform/code_page.h"
 #include "platform/collation.h"
-#include "platform/host_path.h"
+#include "platform/folder_tree.h"
 #include "tools/dbtool/tool_errors.h"
 
 namespace dbtool {
@@ -98,14 +96,14 @@ std::int64_t IntegerOf(const TJson& object, std::string_view key) {
 }  // namespace
 
 TJson ReadJsonFile(const std::string& path) {
-  std::ifstream in(platform::FsPath(path), std::ios::binary);  // a command-line name, UTF-8
-  if (!in) {
+  std::string reason;
+  const std::optional<std::string> text =
+      platform::ReadSmallFile(path, reason);  // a command-line name, UTF-8
+  if (!text) {
     throw ECannotOpen("cannot read " + path);
   }
-  std::stringstream text;
-  text << in.rdbuf();
   try {
-    return ParseJson(text.str());
+    return ParseJson(*text);
   } catch (const EJsonError& error) {
     throw ECannotOpen(path + ": " + error.what());
   }

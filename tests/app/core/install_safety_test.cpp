@@ -333,6 +333,28 @@ TEST_F(InstallSafetyTest, AKillAtAnyWriteLeavesNothingTheUninstallationMisses) {
   }
 }
 
+// What a write stopped half-way leaves beside a file ("<name>.<process>.<n>.tmp") goes with
+// the file, named as the file is; a look-alike that is no such copy stays.
+TEST_F(InstallSafetyTest, HalfWrittenCopiesGoWithTheirFiles) {
+  ASSERT_EQ(Unattended(kValues), 0) << err_.str();
+  const fs::path root = DriveD() / "Apps/ZELMORIC/Quorvex_Plus";
+  const fs::path desktop =
+      platform::ToHostPath(platform::SpecialFolderPath(platform::TSpecialFolder::Desktop));
+  const fs::path beside_link = desktop / "Quorvex Plus 5.4 - Gestion Commerciale.lnk.4242.7.tmp";
+  const fs::path beside_program = root / "Quorvex.exe.17.0.tmp";
+  const fs::path look_alike = root / "Quorvex.exe.x.0.tmp";
+  for (const fs::path& file : {beside_link, beside_program, look_alike}) {
+    WriteFile(file, "half");
+  }
+  ASSERT_EQ(Uninstall({}), 0) << err_.str();
+  EXPECT_FALSE(fs::exists(beside_link));
+  EXPECT_FALSE(fs::exists(beside_program));
+  EXPECT_TRUE(fs::exists(look_alike));
+  EXPECT_NE(out_.str().find("removed D:\\Apps\\ZELMORIC\\Quorvex_Plus\\Quorvex.exe.17.0.tmp\n"),
+            std::string::npos)
+      << out_.str();
+}
+
 // --overwrite copies the user's data into BackUp\<date-time>\ before the package replaces
 // it; the uninstallation keeps the copy, and a plain uninstallation leaves what --purge then
 // takes away.
