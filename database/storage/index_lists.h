@@ -73,9 +73,6 @@ class TStoredKeySource {
   // bytes a record stores there then change only through its own modify, so a copy of them
   // may stand in for them until then.
   virtual bool CachesKeyField(int /*field_no*/) const { return false; }
-  // A hint that StoredKeyField(record_no, field_no) follows soon: a source keeping the bytes in
-  // memory may start bringing them into the processor's cache. Changes nothing.
-  virtual void PrefetchKeyField(std::int32_t /*record_no*/, int /*field_no*/) {}
 };
 
 // Invariants while loaded: list slot 0 holds the live records in ascending record number, slot

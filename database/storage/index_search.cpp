@@ -228,18 +228,8 @@ TIndexLists::TBound TIndexLists::Bound(const TPreparedKey& key, const TRecordLis
   const std::span<const RecordRef> records = list.Chunk(chunk);
   lo = 1;
   hi = records.size();
-  // The keys of both probes that may follow one are on their way while it compares: inside a
-  // chunk of a large table each key is otherwise a wait for the memory.
-  const int first_field = key.fields.front().field_no;
-  const auto prefetch = [&](std::size_t from, std::size_t to) {
-    if (from < to) {
-      keys_.PrefetchKeyField(records[from + (to - from) / 2].RecordNo, first_field);
-    }
-  };
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    prefetch(lo, mid);
-    prefetch(mid + 1, hi);
     const int here = CompareKey(key, records[mid].RecordNo);
     if (before(here)) {
       lo = mid + 1;

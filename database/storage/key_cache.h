@@ -37,16 +37,6 @@ class TKeyCache final {
   // span when they are not known yet. Makes room for `record_total` records at least.
   std::span<const std::uint8_t> Find(std::int32_t record_no, int field_no,
                                      std::int32_t record_total);
-  // Starts bringing the cached bytes of field `field_no` (cached) of record `record_no` into
-  // the processor's cache, where there is room for them; changes nothing.
-  void Prefetch(std::int32_t record_no, int field_no) const {
-    const TFieldCache& cache = fields_[static_cast<std::size_t>(field_no)];
-    const std::size_t at =
-        static_cast<std::size_t>(record_no) * static_cast<std::size_t>(cache.width);
-    if (record_no >= 0 && at < cache.bytes.size()) {
-      __builtin_prefetch(cache.bytes.data() + at);
-    }
-  }
   // Enters the stored bytes of field `field_no` (cached) of record `record_no` (>= 0, room made
   // by Find), zero-padded or cut to the field's width; returns the cached bytes.
   std::span<const std::uint8_t> Store(std::int32_t record_no, int field_no,

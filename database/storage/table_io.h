@@ -214,11 +214,6 @@ class TTableIO final : private TStoredKeySource {
   TFieldCoding FieldCoding(int field_no) const { return image_.FieldCoding(field_no); }
   // TStoredKeySource: the stored bytes of key field `field_no` of record `record_no`, from the
   // key cache when it holds them, else read into `scratch`.
-  void PrefetchKeyField(std::int32_t record_no, int field_no) override {
-    if (key_cache_.Caches(field_no)) {
-      key_cache_.Prefetch(record_no, field_no);
-    }
-  }
   std::span<const std::uint8_t> StoredKeyField(std::int32_t record_no, int field_no,
                                                crypto::TMemoryStream& scratch) override;
   bool CachesKeyField(int field_no) const override { return key_cache_.Caches(field_no); }
