@@ -19,13 +19,20 @@ namespace database::storage {
 // Invariants between calls: the algorithms are those the last Select named (none before);
 // the cipher is keyed from the last InitKey after that Select.
 //
-// Thread rules: any thread may call it. Its critical section (recursive, so that a progress
-// handler may code again) serialises every call, so one call's coding never interleaves with
-// another's: the managers keep per-call state (feedback registers, the key schedule). Progress
-// handlers run on the calling thread, under the critical section.
+// Thread rules: any thread may call it. Every call runs under the critical section it was
+// given, its file reader's (recursive, so that a progress handler may code again): the
+// managers keep per-call state (feedback registers, the key schedule), and one section for
+// the file and its coding means no two locks that threads could take in opposite orders (a
+// progress handler may call the file reader). Progress handlers run on the calling thread,
+// under the critical section.
 class TCodecGateway final {
  public:
   using TProgressEvent = std::function<void(int percent)>;
+
+  // `section` outlives the gateway.
+  explicit TCodecGateway(std::recursive_mutex& section) : section_(section) {}
+  TCodecGateway(const TCodecGateway&) = delete;
+  TCodecGateway& operator=(const TCodecGateway&) = delete;
 
   // Selects the compression and encryption algorithms (and the cipher's mode) that `block`
   // names, each only where the block says it is used. Raises the algorithm-not-found errors as
@@ -58,7 +65,7 @@ class TCodecGateway final {
   template <class TWork>
   void Under(TWork&& work);
 
-  std::recursive_mutex section_;  // the critical section: guards both managers
+  std::recursive_mutex& section_;  // the critical section: guards both managers
   crypto::TCompressMgr compress_mgr_;
   crypto::TEncryptMgr encrypt_mgr_;
 };

@@ -141,9 +141,8 @@ bool TDBFileIO::VerifyPassword(std::string_view password) {
   if (crypto::HashText<crypto::THash_SHA>(password) != block_.password_check) {
     return false;
   }
-  // Under the critical section: a key never changes in the middle of another thread's storage
-  // operation.
-  const std::scoped_lock lock(gateway_);
+  // Under the critical section (the gateway's too): a key never changes in the middle of
+  // another thread's storage operation.
   codec_.InitKey(password);
   return true;
 }

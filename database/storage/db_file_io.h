@@ -46,10 +46,9 @@ struct TLockRetryRule {
 // the calls, and a storage operation holds it from its AcquireLock or AcquireReadLock to the
 // matching ReleaseLock (made by the same thread: TFileLockGuard), so the operations of two
 // threads never interleave and the disk stream's page cache, which has no lock of its own, is
-// only ever touched under it. The codec gateway has a critical section of its own: coding
-// touches no file. The inline accessors read what Open set: valid on any thread once Open has
-// returned. Handlers (SetBeforeWrite, the lock retry source) run on the calling thread, under
-// the critical section.
+// only ever touched under it. The codec gateway codes under the same critical section. The
+// inline accessors read what Open set: valid on any thread once Open has returned. Handlers
+// (SetBeforeWrite, the lock retry source) run on the calling thread, under the critical section.
 class TDBFileIO final {
  public:
   TDBFileIO() = default;
@@ -159,16 +158,16 @@ class TDBFileIO final {
   std::int32_t start_offset_ = 0;
   bool read_only_ = false;
   bool file_is_read_only_ = false;
-  TCodecGateway codec_;
   std::array<std::uint8_t, kDataProcessBlockSize> block_bytes_{};    // as read
   std::array<std::uint8_t, kTableDirectorySize> directory_bytes_{};  // as read
   TDataProcessBlock block_;
   TTableDirectory directory_;
-  // The critical section: guards everything above and below but the codec gateway, the disk
-  // stream's page cache included. Held by each public call, and from an acquire of the file lock to
-  // its release.
+  // The critical section: guards everything above and below, the codec gateway's managers and
+  // the disk stream's page cache included. Held by each public call, and from an acquire of the
+  // file lock to its release.
   mutable std::recursive_mutex gateway_;
-  int lock_depth_ = 0;  // nested AcquireLock and AcquireReadLock calls
+  TCodecGateway codec_{gateway_};  // codes under the critical section
+  int lock_depth_ = 0;             // nested AcquireLock and AcquireReadLock calls
   TLockHold lock_hold_ = TLockHold::None;
   bool alone_held_ = false;  // a read lock taken alone holds other openers off until released
   std::function<TLockRetryRule()> lock_retry_source_;
