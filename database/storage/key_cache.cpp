@@ -20,9 +20,12 @@ void TKeyCache::SetUp(const TStoredFieldDefs& field_defs, const TStoredIndexDefs
   for (const TStoredIndexDef& index : index_defs) {
     for (const std::int32_t field_no : index.Fields()) {
       const TStoredFieldDef& def = field_defs[static_cast<std::size_t>(field_no)];
-      if (!IsBlobType(def.FieldType())) {
-        fields_[static_cast<std::size_t>(field_no)].width =
-            FieldStorageWidth(def.FieldType(), def.Size());
+      if (IsBlobType(def.FieldType())) {
+        continue;
+      }
+      const std::int32_t width = FieldStorageWidth(def.FieldType(), def.Size());
+      if (width <= kMaxCachedWidth) {
+        fields_[static_cast<std::size_t>(field_no)].width = width;
       }
     }
   }

@@ -19,6 +19,12 @@ namespace database::storage {
 
 class TKeyCache final {
  public:
+  // The widest key field the cache keeps. It holds a field's width for every record, so a wide
+  // text field (up to 65,535 characters) would make it take width times the record count, far
+  // beyond any memory for a large table and tens of megabytes for a small damaged file that
+  // claims such a field; a wider field is read from the file at each comparison instead.
+  static constexpr std::int32_t kMaxCachedWidth = 256;
+
   TKeyCache() = default;
   ~TKeyCache() { Clear(); }
   TKeyCache(const TKeyCache&) = delete;
@@ -26,7 +32,8 @@ class TKeyCache final {
 
   // Forgets everything (the deciphered keys wiped); no field is cached until the next SetUp.
   void Clear();
-  // Caches every non-BLOB field that some index of `index_defs` has among its keys.
+  // Caches every non-BLOB field that some index of `index_defs` has among its keys, up to
+  // kMaxCachedWidth bytes wide.
   void SetUp(const TStoredFieldDefs& field_defs, const TStoredIndexDefs& index_defs);
 
   bool Caches(int field_no) const {

@@ -106,8 +106,11 @@ TEST(TKeyCache, HoldsKeyFieldsOnlyPaddedToTheirWidthUntilForgotten) {
                                        {{"Name", ftString, 8, 0},
                                         {"Note", ftString, 8, 0},
                                         {"Memo", ftMemo, 0, 0},
-                                        {"K", ftInteger, 0, 0}},
-                                       {{"ByName", {}, {0}}, {"ByMemo", {}, {3, 2}}}}});
+                                        {"K", ftInteger, 0, 0},
+                                        {"Wide", ftString, 4000, 0}},
+                                       {{"ByName", {}, {0}},
+                                        {"ByMemo", {}, {3, 2}},
+                                        {"ByWide", {}, {4}}}}});
   TTableIO& io = db.Table("T");
   TKeyCache cache;
   cache.SetUp(io.FieldDefs(), io.IndexDefs());
@@ -115,8 +118,9 @@ TEST(TKeyCache, HoldsKeyFieldsOnlyPaddedToTheirWidthUntilForgotten) {
   EXPECT_FALSE(cache.Caches(1));  // in no index
   EXPECT_FALSE(cache.Caches(2));  // a BLOB key field is always read from the file
   EXPECT_TRUE(cache.Caches(3));
+  EXPECT_FALSE(cache.Caches(4));  // wider than the cache keeps: its memory would be 4 KB a record
   EXPECT_FALSE(cache.Caches(-1));
-  EXPECT_FALSE(cache.Caches(4));
+  EXPECT_FALSE(cache.Caches(5));
 
   EXPECT_TRUE(cache.Find(5, 0, 3).empty());  // room made past the record total
   const std::vector<std::uint8_t> short_value = {'a', 'b'};
