@@ -431,7 +431,7 @@ TExitStatus RunUninstall(const std::vector<std::string>& args, std::ostream& out
        (SameFolder(folder, record->root) ||
         std::any_of(record->folders.begin(), record->folders.end(),
                     [&folder](const std::string& f) { return SameFolder(f, folder); }));
-       folder = folder.substr(0, folder.find_last_of('\\'))) {
+       folder = FolderOf(folder)) {
     if (!platform::RemoveEmptyFolder(folder)) {
       break;
     }
