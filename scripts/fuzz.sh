@@ -14,9 +14,12 @@
 # minimal set of inputs that covers everything the old corpus and this run found
 # (libFuzzer's -merge), ready to be committed.
 #   scripts/fuzz.sh [runs] [seconds] [target...]
+# QV_FUZZ_TIMEOUT (seconds, default 10) is how long one input may run before it counts as a
+# hang; raise it when the fuzzer shares the machine with builds that can starve it.
 set -euo pipefail
 runs=${1:-10000000}
 seconds=${2:-0}
+timeout=${QV_FUZZ_TIMEOUT:-10}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then targets=(archive_fuzz database_fuzz filter_fuzz dbtool_line_fuzz); fi
@@ -123,7 +126,7 @@ for target in "${targets[@]}"; do
   dict=()
   if [ "$target" = filter_fuzz ]; then dict=(-dict="$build/filter.dict"); fi
   if [ "$target" = dbtool_line_fuzz ]; then dict=(-dict="$build/dbtool_line.dict"); fi
-  (cd "$findings" && "$build/fuzz/$target" "${dict[@]}" -runs="$runs" -max_total_time="$seconds" -timeout=10 \
+  (cd "$findings" && "$build/fuzz/$target" "${dict[@]}" -runs="$runs" -max_total_time="$seconds" -timeout="$timeout" \
     -rss_limit_mb=2048 -jobs=1 -workers=1 -reload=0 -print_final_stats=1 \
     -artifact_prefix="$findings/" "$corpus" "$seeds/$area") || rc=$?
   cp "$findings/fuzz-0.log" "$build/$target.log" 2>/dev/null || true
@@ -135,7 +138,7 @@ for target in "${targets[@]}"; do
   # The committed corpus becomes the minimal set covering the old one and this run's.
   merged=$build/merged/$target
   rm -rf "$merged" && mkdir -p "$merged"
-  (cd "$findings" && "$build/fuzz/$target" "${dict[@]}" -merge=1 -timeout=10 -rss_limit_mb=2048 \
+  (cd "$findings" && "$build/fuzz/$target" "${dict[@]}" -merge=1 -timeout="$timeout" -rss_limit_mb=2048 \
     "$merged" "$kept" "$corpus" > "$build/$target.merge.log" 2>&1) &&
     rm -rf "$kept" && mv "$merged" "$kept"
   [ "$rc" -eq 0 ] || status=1
