@@ -11,6 +11,7 @@ namespace database::storage {
 void TIndexLists::Assign(TRecordList physical, std::vector<TRecordList> index_lists) {
   Clear();
   chunk_keys_.resize(index_lists.size());
+  found_.resize(index_lists.size() + 1);
   lists_.reserve(index_lists.size() + 1);
   lists_.push_back(std::move(physical));
   for (TRecordList& list : index_lists) {
@@ -21,6 +22,8 @@ void TIndexLists::Assign(TRecordList physical, std::vector<TRecordList> index_li
 void TIndexLists::Clear() {
   lists_.clear();
   chunk_keys_.clear();
+  mapped_ = TPlace{};
+  found_.clear();
 }
 
 const TRecordList& TIndexLists::List(TListId list) const {
@@ -75,6 +78,18 @@ void TIndexLists::EraseAt(TListId id, std::size_t position) {
   }
 }
 
+void TIndexLists::ForgetHeadAt(TListId id, std::size_t position) {
+  const TRecordList& list = List(id);
+  const auto index = static_cast<std::size_t>(id.Index());
+  if (id.IsPhysical() || index >= chunk_keys_.size() || position >= list.size()) {
+    return;
+  }
+  const std::size_t chunk = list.ChunkOf(position);
+  if (position == list.ChunkStart(chunk)) {
+    chunk_keys_[index].Forget(chunk);
+  }
+}
+
 int TIndexLists::FindInsertPosition(const TFieldBuffers& buffers, int index) {
   return SearchIndex(buffers, List(IndexList(index)), index, TKeySearch{}).InsertionPoint();
 }
@@ -99,6 +114,10 @@ void TIndexLists::CheckUniqueForModify(const TFieldBuffers& buffers, int physica
       continue;
     }
     const int index = static_cast<int>(i);
+    const int position = MapPosition(PhysicalList(), physical_position, IndexList(index));
+    if (position >= 0 && KeyFitsAt(buffers, index, static_cast<std::size_t>(position))) {
+      continue;
+    }
     const TSearchResult found = SearchIndex(buffers, List(IndexList(index)), index, TKeySearch{});
     // The key found may be the record's own.
     if (found.Found() &&
@@ -123,6 +142,23 @@ int TIndexLists::MapPosition(TListId from, int position, TListId to) {
 
 int TIndexLists::IndexPositionOfRecord(int index, std::int32_t record_no) {
   const TRecordList& list = List(IndexList(index));
+  TPlace& found = found_[IndexList(index).Slot()];
+  for (const TPlace& guess : {found, mapped_}) {
+    if (guess.record_no == record_no && guess.position < list.size() &&
+        list[guess.position].RecordNo == record_no) {
+      found = guess;
+      return static_cast<int>(guess.position);
+    }
+  }
+  const int position = SearchPositionOfRecord(list, index, record_no);
+  if (position >= 0) {
+    found = TPlace{record_no, static_cast<std::size_t>(position)};
+  }
+  return position;
+}
+
+int TIndexLists::SearchPositionOfRecord(const TRecordList& list, int index,
+                                        std::int32_t record_no) {
   // The list is in key order, so the record's own stored key leads to the first of its run of
   // equal keys in log2(n) comparisons, and the run is walked for the record number.
   const TPreparedKey key = PrepareStoredKey(index, record_no);
@@ -169,7 +205,17 @@ int TIndexLists::PhysicalPosition(const TRecordList& list, int position) const {
   if (position < 0 || static_cast<std::size_t>(position) >= list.size()) {
     return -1;
   }
-  return PhysicalPositionOfRecord(list[static_cast<std::size_t>(position)].RecordNo);
+  const std::int32_t record_no = list[static_cast<std::size_t>(position)].RecordNo;
+  // A modify or delete of that record usually follows, which maps it back to this position.
+  mapped_ = TPlace{record_no, static_cast<std::size_t>(position)};
+  return PhysicalPositionOfRecord(record_no);
+}
+
+bool TIndexLists::KeyFitsAt(const TFieldBuffers& buffers, int index, std::size_t position) {
+  const TRecordList& list = List(IndexList(index));
+  const TPreparedKey key = PrepareKey(buffers, index, TKeySearch{}.match, TKeySearch{}.field_count);
+  return (position == 0 || CompareKey(key, list[position - 1].RecordNo) > 0) &&
+         (position + 1 >= list.size() || CompareKey(key, list[position + 1].RecordNo) < 0);
 }
 
 int TIndexLists::PhysicalPositionOfRecord(std::int32_t record_no) const {
@@ -221,9 +267,17 @@ std::vector<TIndexLists::TMove> TIndexLists::PlanMoves(const TFieldBuffers& buff
     }
     const TListId list_id = IndexList(index);
     const TRecordList& list = List(list_id);
+    const auto at = static_cast<std::size_t>(old_position);
+    if (KeyFitsAt(buffers, index, at)) {
+      ForgetHeadAt(list_id, at);
+      move.insert_at = old_position;
+      move.new_position = old_position;
+      move.old_predecessor = old_position > 0 ? list[at - 1].RecordNo : -1;
+      move.new_predecessor = move.old_predecessor;
+      continue;
+    }
     // The record leaves the list while its new place is searched, and is put back whatever the
     // search does: the lists change only once every write went through.
-    const auto at = static_cast<std::size_t>(old_position);
     const RecordRef ref = list[at];
     EraseAt(list_id, at);
     int insert_at = 0;

@@ -80,7 +80,8 @@ class TStoredKeySource {
 // record's key holds what the record stores, and the record has headed the slot's chunk since
 // it was copied: a record that joins or leaves a chunk's head forgets the chunk's copy, and a
 // record's key changes only in a modify, whose planning takes the record out of every index list
-// and puts it back (the key source caching the fields, no one else changes them). Points at the
+// and puts it back, or, where it keeps its place, forgets the copy of the chunk it heads (the key
+// source caching the fields, no one else changes them). Points at the
 // definitions and the key source, which must outlive it (the table reader owns all three).
 class TIndexLists final {
  public:
@@ -196,10 +197,20 @@ class TIndexLists final {
   // in step with its chunks and forget the copy of a head that changes.
   void InsertAt(TListId list, std::size_t position, const RecordRef& ref);
   void EraseAt(TListId list, std::size_t position);
+  // The record at `position` of `list` keeps its place but may take a new key: the copy of
+  // the chunk head it may be goes.
+  void ForgetHeadAt(TListId list, std::size_t position);
   // The key of index `index` as record `record_no` stores it.
   TPreparedKey PrepareStoredKey(int index, std::int32_t record_no);
   // The position of record `record_no` in the list of index `index`, or -1.
   int IndexPositionOfRecord(int index, std::int32_t record_no);
+  // Whether a record with the key in `buffers` can go only where the record at `position`
+  // (< size) of the list of index `index` is: the key sorts strictly between the keys of that
+  // record's neighbours. No other record of the list then has an equal key, and leaving the
+  // list and going back by a search puts the record at the same place, so neither search is
+  // needed.
+  int SearchPositionOfRecord(const TRecordList& list, int index, std::int32_t record_no);
+  bool KeyFitsAt(const TFieldBuffers& buffers, int index, std::size_t position);
   bool IsUnique(std::size_t index) const;
   TRecordList& MutableList(TListId list);
 
@@ -207,6 +218,16 @@ class TIndexLists final {
   const TStoredIndexDefs& index_defs_;  // not owned; the table reader's
   TStoredKeySource& keys_;              // not owned; the table reader
   std::vector<TRecordList> lists_;      // by TListId::Slot(); empty while not loaded
+  // Where a record was lately seen in a list: a guess IndexPositionOfRecord checks (the
+  // record must be at that position) before it searches. `mapped_` is the last record a
+  // caller mapped from a list position to its physical one (its list may be a cursor's copy,
+  // whose positions are mostly the index list's); `found_`, by slot, the last answer there.
+  struct TPlace {
+    std::int32_t record_no = -1;
+    std::size_t position = 0;
+  };
+  mutable TPlace mapped_;
+  std::vector<TPlace> found_;
   // By index: its list's chunk heads, set up by the first search that may use them.
   std::vector<TChunkKeys> chunk_keys_;
 };

@@ -242,6 +242,44 @@ TEST(TIndexLists, PlansInsertsMovesAndRemovals) {
   test::ExpectDatabaseError([&] { (void)f.lists.List(IndexList(2)); }, "General error");
 }
 
+TEST(TIndexLists, AModifiedRecordKeepsItsPlaceOnlyWhereNoOtherPlaceIsOpen) {
+  // By text (ignoring case): a, b, b, b, c. A record whose new key lies strictly between its
+  // neighbours' keeps its place; within a run of equal keys the record goes where the search
+  // stops, as for any new key (which decides the order of the chain's equal keys).
+  struct TCase {
+    std::int32_t record_no;
+    const char* text;
+    int old_position;
+    int new_position;
+  };
+  const TCase cases[] = {
+      {4, "C", 4, 4},   // equal to its own key, after every other: stays
+      {2, "b", 2, 2},   // in the run: the search stops on record 1 and puts it back after it
+      {1, "b", 1, 3},   // in the run: it goes after record 2, where the search stops
+      {0, "a", 0, 0},   // the head keeps its place
+      {0, "bb", 0, 4},  // past the run
+      {3, "aa", 3, 1},  // between a and the run
+  };
+  for (const auto& [c, cached] : CachedAndNot(cases)) {
+    SCOPED_TRACE(std::string(c.text) + (cached ? " cached" : " read"));
+    TFixture f(TIndexOptions{});
+    f.keys.cached = cached;
+    f.Load({{1, "a"}, {2, "b"}, {3, "b"}, {4, "b"}, {5, "c"}}, false);
+    TKey key(c.record_no + 1, c.text);
+    const std::vector<TIndexLists::TMove> plan = f.lists.PlanMoves(key.Buffers(), c.record_no);
+    EXPECT_FALSE(plan[0].Moves());
+    EXPECT_EQ(plan[1].old_position, c.old_position);
+    EXPECT_EQ(plan[1].new_position, c.new_position);
+    f.lists.Move(plan, {});
+    // The move counts the new position in the list that still holds the record.
+    const int final_position = c.new_position > c.old_position ? c.new_position - 1 : c.new_position;
+    const std::vector<std::int32_t> after = f.Order(IndexList(1));
+    EXPECT_EQ(after[static_cast<std::size_t>(final_position)], c.record_no);
+    EXPECT_EQ(plan[1].new_predecessor,
+              final_position == 0 ? -1 : after[static_cast<std::size_t>(final_position) - 1]);
+  }
+}
+
 TEST(TIndexLists, MapsARecordToItsIndexPositionByItsKey) {
   // 3000 records: unique numbers in scrambled order, texts in runs of equal keys (letter case
   // apart, in a case-insensitive index), so that the walk of an equal run is needed.
