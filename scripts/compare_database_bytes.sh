@@ -39,7 +39,8 @@ cat >"$work/schema.json" <<'JSON'
              {"name": "Photo", "type": "Graphic"}, {"name": "Notes", "type": "Memo"}],
   "indexes": [{"name": "PK", "options": ["primary"], "fields": ["ID"]},
               {"name": "ByName", "options": ["unique", "caseinsensitive"], "fields": ["Name"]},
-              {"name": "ByTown", "fields": ["Town", "N"]}]},
+              {"name": "ByTown", "fields": ["Town", "N"]},
+              {"name": "ByTownOnly", "fields": ["Town"]}]},
  {"name": "Notes", "fields": [{"name": "K", "type": "Integer"}, {"name": "Text", "type": "Memo"}],
   "indexes": [{"name": "PK", "options": ["primary"], "fields": ["K"]}]}]}
 JSON
@@ -77,6 +78,8 @@ write_all() {  # DBTOOL OUT_DIR
     "$tool" create "$out/$name.db" --schema "$work/schema.json" $options >/dev/null
     "$tool" insert "$out/$name.db" Clients "${pw[@]}" <"$work/rows.jsonl" >/dev/null
     "$tool" update "$out/$name.db" Clients --filter "N < 20" --set '{"Town":"Sfax","Notes":"7265777269747465"}' "${pw[@]}" >/dev/null
+    # Records in runs of equal keys (ByTownOnly), their keys kept: where each goes in its run.
+    "$tool" update "$out/$name.db" Clients --filter "N >= 20 AND N < 40" --set '{"Notes":"6b657074"}' "${pw[@]}" >/dev/null
     "$tool" delete "$out/$name.db" Clients --filter "N > 50" "${pw[@]}" >/dev/null
     "$tool" import "$out/$name.db" Notes --format csv "${pw[@]}" <"$work/notes.csv" >/dev/null
     "$tool" repair "$out/$name.db" "${pw[@]}" >/dev/null
