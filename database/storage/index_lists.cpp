@@ -136,14 +136,19 @@ int TIndexLists::MapPosition(TListId from, int position, TListId to) {
     return position;
   }
   const std::int32_t record_no = from_list[static_cast<std::size_t>(position)].RecordNo;
-  return to.IsPhysical() ? PhysicalPositionOfRecord(record_no)
-                         : IndexPositionOfRecord(to.Index(), record_no);
+  if (to.IsPhysical()) {
+    return PhysicalPositionOfRecord(record_no);
+  }
+  // A list in physical order (an index on an auto-increment key, say) holds the record at the
+  // same position.
+  return IndexPositionOfRecord(to.Index(), record_no,
+                               TPlace{record_no, static_cast<std::size_t>(position)});
 }
 
-int TIndexLists::IndexPositionOfRecord(int index, std::int32_t record_no) {
+int TIndexLists::IndexPositionOfRecord(int index, std::int32_t record_no, TPlace hint) {
   const TRecordList& list = List(IndexList(index));
   TPlace& found = found_[IndexList(index).Slot()];
-  for (const TPlace& guess : {found, mapped_}) {
+  for (const TPlace& guess : {found, mapped_, hint}) {
     if (guess.record_no == record_no && guess.position < list.size() &&
         list[guess.position].RecordNo == record_no) {
       found = guess;

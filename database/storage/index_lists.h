@@ -202,8 +202,15 @@ class TIndexLists final {
   void ForgetHeadAt(TListId list, std::size_t position);
   // The key of index `index` as record `record_no` stores it.
   TPreparedKey PrepareStoredKey(int index, std::int32_t record_no);
-  // The position of record `record_no` in the list of index `index`, or -1.
-  int IndexPositionOfRecord(int index, std::int32_t record_no);
+  // Where a record was lately seen in a list, or may be: a guess that IndexPositionOfRecord
+  // checks (the record must be at that position) before it searches.
+  struct TPlace {
+    std::int32_t record_no = -1;
+    std::size_t position = 0;
+  };
+  // The position of record `record_no` in the list of index `index`, or -1; `hint` is one more
+  // guess.
+  int IndexPositionOfRecord(int index, std::int32_t record_no, TPlace hint);
   // Whether a record with the key in `buffers` can go only where the record at `position`
   // (< size) of the list of index `index` is: the key sorts strictly between the keys of that
   // record's neighbours. No other record of the list then has an equal key, and leaving the
@@ -218,14 +225,9 @@ class TIndexLists final {
   const TStoredIndexDefs& index_defs_;  // not owned; the table reader's
   TStoredKeySource& keys_;              // not owned; the table reader
   std::vector<TRecordList> lists_;      // by TListId::Slot(); empty while not loaded
-  // Where a record was lately seen in a list: a guess IndexPositionOfRecord checks (the
-  // record must be at that position) before it searches. `mapped_` is the last record a
-  // caller mapped from a list position to its physical one (its list may be a cursor's copy,
-  // whose positions are mostly the index list's); `found_`, by slot, the last answer there.
-  struct TPlace {
-    std::int32_t record_no = -1;
-    std::size_t position = 0;
-  };
+  // Guesses: `mapped_` is the last record a caller mapped from a list position to its physical
+  // one (its list may be a cursor's copy, whose positions are mostly the index list's);
+  // `found_`, by slot, the last answer there.
   mutable TPlace mapped_;
   std::vector<TPlace> found_;
   // By index: its list's chunk heads, set up by the first search that may use them.
