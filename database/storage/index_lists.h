@@ -211,12 +211,13 @@ class TIndexLists final {
   // The position of record `record_no` in the list of index `index`, or -1; `hint` is one more
   // guess.
   int IndexPositionOfRecord(int index, std::int32_t record_no, TPlace hint);
+  // The same by a search of `list` (that index's) for the record's stored key.
+  int SearchPositionOfRecord(const TRecordList& list, int index, std::int32_t record_no);
   // Whether a record with the key in `buffers` can go only where the record at `position`
   // (< size) of the list of index `index` is: the key sorts strictly between the keys of that
   // record's neighbours. No other record of the list then has an equal key, and leaving the
   // list and going back by a search puts the record at the same place, so neither search is
   // needed.
-  int SearchPositionOfRecord(const TRecordList& list, int index, std::int32_t record_no);
   bool KeyFitsAt(const TFieldBuffers& buffers, int index, std::size_t position);
   bool IsUnique(std::size_t index) const;
   TRecordList& MutableList(TListId list);
